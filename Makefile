@@ -1,0 +1,48 @@
+# Thin wrapper over CMake. Every target first installs the Debian packages that are missing.
+BUILD   := build/release
+ASAN    := build/asan
+RUNDIR  := build/run
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run guide test bench clean
+
+all: build
+
+deps:
+	@scripts/setup-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Starts a program in build/run/, seeded with the shipped data files that are missing there.
+$(RUNDIR):
+	@mkdir -p $(RUNDIR)
+
+seed: $(RUNDIR)
+	@for f in data/*; do [ -e $(RUNDIR)/$$(basename $$f) ] || cp $$f $(RUNDIR)/; done
+
+run: build seed
+	@cd $(RUNDIR) && ../../$(BUILD)/formulator/kavrolin
+
+guide: build seed
+	@cd $(RUNDIR) && ../../$(BUILD)/guide/keldrim
+
+test: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+	@echo "== tests (release build) =="
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer build) =="
+	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@cd build/bench && ctest -L bench --output-on-failure || true
+
+clean:
+	rm -rf build

@@ -1,0 +1,192 @@
+// The console facade's screen, key and ending operations.
+#include "console/console.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "console/printer.h"
+#include "console/tune.h"
+
+namespace con {
+
+namespace {
+// The short pause before the report's key wait, so a key already on its way is not taken as the answer.
+constexpr Nanos kEndingPause = std::chrono::milliseconds(300);
+
+bool inRange(const std::optional<int>& v, int lo, int hi) { return !v || (*v >= lo && *v <= hi); }
+}  // namespace
+
+Console::Console(Devices devices, ProgramInfo program) : devices_(devices), program_(std::move(program)) {}
+
+Console::~Console() = default;
+
+void Console::clearScreen() { screen_.clear(); }
+
+void Console::setColor(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) {
+  if ((!foreground && !background && !border) || !inRange(foreground, 0, 31) || !inRange(background, 0, 15) ||
+      !inRange(border, 0, 15)) {
+    fatalError(err::kIllegalFunctionCall);
+  }
+  if (foreground) screen_.setForeground(*foreground);
+  if (background) screen_.setBackground(*background);
+  if (border) screen_.setBorder(*border);
+}
+
+void Console::locate(std::optional<int> row, std::optional<int> column, std::optional<int> cursorVisible) {
+  if (!inRange(row, 1, 25) || !inRange(column, 1, 80) || !inRange(cursorVisible, 0, 1)) {
+    fatalError(err::kIllegalFunctionCall);
+  }
+  screen_.moveCursor(row.value_or(screen_.row()), column.value_or(screen_.col()));
+  if (cursorVisible) screen_.setCursorVisible(*cursorVisible == 1);
+}
+
+void Console::putText(std::string_view text) { screen_.writeItem(text); }
+
+void Console::putLine(std::string_view text) {
+  screen_.writeItem(text);
+  screen_.newline();
+}
+
+void Console::tabTo(int column) { screen_.tabTo(column); }
+
+void Console::present() { devices_.terminal.present(screen_); }
+
+void Console::bell() { devices_.terminal.bell(); }
+
+void Console::gatherInput(bool wait) {
+  devices_.terminal.readInput(pending_, wait);
+  // The interrupt key acts at once, even when other keys were typed before it: look through everything pending.
+  if (program_.breakKeyEnds && std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) {
+        return e.kind == InputEvent::Kind::Interrupt;
+      })) {
+    breakEnding();
+  }
+  while (!pending_.empty()) {
+    InputEvent event = std::move(pending_.front());
+    pending_.pop_front();
+    switch (event.kind) {
+      case InputEvent::Kind::Key:
+        keys_.push_back(std::move(event.key));
+        break;
+      case InputEvent::Kind::Interrupt:
+        break;  // the guide ignores the interrupt key
+      case InputEvent::Kind::Terminate:
+        closeFiles();
+        exitNow(event.status);
+      case InputEvent::Kind::EndOfInput:
+        inputEnded_ = true;
+        break;
+    }
+  }
+}
+
+void Console::checkBreak() { gatherInput(false); }
+
+void Console::discardKeys() {
+  gatherInput(false);
+  keys_.clear();
+}
+
+std::string Console::pollKey() {
+  gatherInput(false);
+  if (keys_.empty()) {
+    if (inputEnded_) endOfInput();
+    // Nothing waits: show the screen and sleep on the terminal rather than let the caller spin.
+    present();
+    gatherInput(true);
+    if (keys_.empty()) return "";
+  }
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+std::string Console::waitKey() {
+  for (;;) {
+    std::string key = pollKey();
+    if (!key.empty()) return key;
+  }
+}
+
+void Console::endOfInput() {
+  closeFiles();
+  exitNow(exit_status::kFatal, "keyboard input ended while the program was waiting for a key");
+}
+
+void Console::closeFiles() {
+  if (channel_) {
+    OpenChannel* channel = channel_;
+    channel_ = nullptr;
+    channel->closeForEnding();
+  }
+}
+
+void Console::writeKeepingColors(std::string_view text) {
+  for (char ch : text) screen_.putCharKeepColors(static_cast<std::uint8_t>(ch));
+}
+
+void Console::exitNow(int status, std::string note) {
+  ending_ = true;
+  finishPrinter();
+  present();
+  throw ProgramExit{status, std::move(note)};
+}
+
+void Console::endProgram() {
+  closeFiles();
+  exitNow(exit_status::kNormal);
+}
+
+void Console::fatalError(int number) { fatalError(number, site_); }
+
+void Console::fatalError(int number, const ErrorSite& site) {
+  finishWithReport(errorMessage(number), locationText(program_.moduleName, site), exit_status::kFatal);
+}
+
+void Console::fatalError(std::string_view message) {
+  finishWithReport(message, locationText(program_.moduleName, site_), exit_status::kFatal);
+}
+
+void Console::breakEnding() {
+  pending_.clear();
+  keys_.clear();
+  if (ending_) exitNow(exit_status::kBreak);
+  ending_ = true;
+  writeKeepingColors("*Break*");
+  waitForEndingKey(exit_status::kBreak);
+}
+
+void Console::finishWithReport(std::string_view message, std::string_view location, int status) {
+  if (ending_) exitNow(status);  // a failure while ending: leave at once
+  ending_ = true;
+  screen_.newline();
+  writeKeepingColors(message);
+  writeKeepingColors(location);
+  screen_.newline();
+  waitForEndingKey(status);
+}
+
+void Console::waitForEndingKey(int status) {
+  closeFiles();
+  if (!devices_.terminal.redirected()) {
+    screen_.newline();
+    writeKeepingColors("Hit any key to return to system");
+    present();
+    devices_.clock.sleepUntil(devices_.clock.now() + kEndingPause);
+    // Keys typed before the report are not the answer; the interrupt key no longer ends anything.
+    const bool breakKeyEnds = program_.breakKeyEnds;
+    program_.breakKeyEnds = false;
+    keys_.clear();
+    gatherInput(false);
+    keys_.clear();
+    while (keys_.empty() && !inputEnded_) {
+      present();
+      gatherInput(true);
+    }
+    program_.breakKeyEnds = breakKeyEnds;
+    screen_.newline();
+  }
+  exitNow(status);
+}
+
+}  // namespace con

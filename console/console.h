@@ -1,0 +1,146 @@
+// The facade both programs call: one object per run for the screen, keys, numbers, input, tunes,
+// files, the printer and the endings.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/clock.h"
+#include "console/runtime_error.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace con {
+
+class SoundSink;
+class PrinterBackend;
+class Printer;
+class TunePlayer;
+
+// A value for a field template: a 32-bit quantity, a 16-bit whole number, or a text.
+using UsingValue = std::variant<float, int, std::string>;
+
+// What a prompted request reports back besides the values it stored.
+struct PromptOutcome {
+  bool scrolled = false;  // the text window scrolled while the question was on screen
+};
+
+// Something that must be closed (and written out) by the endings: the open file of channel 1.
+class OpenChannel {
+ public:
+  virtual ~OpenChannel() = default;
+  virtual void closeForEnding() = 0;
+};
+
+struct Devices {
+  Terminal& terminal;
+  Clock& clock;
+  SoundSink* sound = nullptr;         // nullptr: tunes keep their timing in silence
+  PrinterBackend* printer = nullptr;  // nullptr: there is no printer
+};
+
+struct ProgramInfo {
+  std::string moduleName;     // "KELDRIM" or "KAVROLIN"
+  bool breakKeyEnds = false;  // the interrupt key ends the program (formulator) or is ignored (guide)
+};
+
+class Console {
+ public:
+  Console(Devices devices, ProgramInfo program);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // --- Screen, colours and keys ---
+  void clearScreen();
+  void setColor(std::optional<int> foreground, std::optional<int> background = std::nullopt,
+                std::optional<int> border = std::nullopt);
+  void locate(std::optional<int> row, std::optional<int> column = std::nullopt,
+              std::optional<int> cursorVisible = std::nullopt);
+  void putText(std::string_view text);
+  void putLine(std::string_view text = {});
+  void tabTo(int column);
+  std::string pollKey();  // "" when no key waits; flushes the screen and blocks on the terminal instead of spinning
+
+  // --- Numbers and templates ---
+  void putNumber(float value);
+  void putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine);
+  std::string todayText();
+  void setTodayForTesting(int year, int month, int day);
+
+  // --- Prompted input ---
+  PromptOutcome promptInput(std::string_view prompt, std::string& text);
+  // As above; an answer that `accept` refuses is reported as an overflow ("Overflow", then the re-prompt).
+  PromptOutcome promptInput(std::string_view prompt, std::string& text,
+                            const std::function<bool(const std::string&)>& accept);
+  PromptOutcome promptInput(std::string_view prompt, float& quantity);
+  PromptOutcome promptInput(std::string_view prompt, std::int16_t& whole);
+  static double textToNumber(std::string_view text);
+
+  // --- Tunes ---
+  void playTune(std::string_view tune);
+
+  // --- Printer ---
+  Printer& printer();
+
+  // --- Endings ---
+  [[noreturn]] void endProgram();
+  [[noreturn]] void fatalError(int number);
+  [[noreturn]] void fatalError(int number, const ErrorSite& site);
+  [[noreturn]] void fatalError(std::string_view message);  // a report of our own, at the current site
+  [[noreturn]] void breakEnding();
+  void setErrorSite(const ErrorSite& site) { site_ = site; }
+  const ErrorSite& errorSite() const { return site_; }
+  const std::string& moduleName() const { return program_.moduleName; }
+
+  // --- Services for the console's own parts (line editor, files, tunes) ---
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Clock& clock() { return devices_.clock; }
+  Terminal& terminal() { return devices_.terminal; }
+  SoundSink* soundSink() { return devices_.sound; }
+  PrinterBackend* printerBackend() { return devices_.printer; }
+  void present();          // bring the terminal up to date now (before a tune holds the program)
+  std::string waitKey();   // block until a key arrives; handles the interrupt key like pollKey
+  void bell();
+  void checkBreak();       // look through pending input for the interrupt key
+  void discardKeys();
+  void openChannel(OpenChannel* channel) { channel_ = channel; }
+  void closeChannel(OpenChannel* channel) {
+    if (channel_ == channel) channel_ = nullptr;
+  }
+  OpenChannel* channel() const { return channel_; }
+
+ private:
+  [[noreturn]] void finishWithReport(std::string_view message, std::string_view location, int status);
+  [[noreturn]] void waitForEndingKey(int status);
+  [[noreturn]] void exitNow(int status, std::string note = {});
+  [[noreturn]] void endOfInput();
+  void gatherInput(bool wait);
+  void closeFiles();
+  void writeKeepingColors(std::string_view text);
+  void finishPrinter();  // submit what the printer still holds, at the end of the run
+
+  Devices devices_;
+  ProgramInfo program_;
+  Screen screen_;
+  std::deque<InputEvent> pending_;  // raw events from the terminal, not yet looked at
+  std::deque<std::string> keys_;    // the keyboard buffer
+  ErrorSite site_{};
+  OpenChannel* channel_ = nullptr;
+  std::optional<std::tuple<int, int, int>> today_;
+  std::unique_ptr<TunePlayer> tunes_;
+  std::unique_ptr<Printer> printer_;
+  bool ending_ = false;
+  bool inputEnded_ = false;
+};
+
+}  // namespace con

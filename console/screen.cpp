@@ -1,0 +1,74 @@
+// The screen model's rules: writing a character, newline, scrolling the text window, the fit rule, tabs.
+#include "console/screen.h"
+
+#include <algorithm>
+
+namespace con {
+
+Screen::Screen() { cells_.fill(Cell{}); }
+
+Cell Screen::blankCell() const {
+  return Cell{' ', static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_ & 7), (fg_ & 16) != 0};
+}
+
+void Screen::moveCursor(int row, int col) {
+  row_ = std::clamp(row, 1, kRows);
+  col_ = std::clamp(col, 1, kCols + 1);
+}
+
+void Screen::clear() {
+  const Cell blank = blankCell();
+  std::fill(cells_.begin(), cells_.begin() + kWindowRows * kCols, blank);
+  row_ = 1;
+  col_ = 1;
+}
+
+void Screen::scrollWindow() {
+  std::copy(cells_.begin() + kCols, cells_.begin() + kWindowRows * kCols, cells_.begin());
+  std::fill(cells_.begin() + (kWindowRows - 1) * kCols, cells_.begin() + kWindowRows * kCols, blankCell());
+  ++scrolls_;
+}
+
+void Screen::newline() {
+  col_ = 1;
+  if (row_ < kWindowRows) {
+    ++row_;
+  } else {
+    scrollWindow();
+    row_ = kWindowRows;
+  }
+}
+
+void Screen::putChar(std::uint8_t ch) {
+  if (col_ > kCols) newline();
+  Cell c = blankCell();
+  c.ch = ch;
+  at(row_, col_) = c;
+  ++col_;
+}
+
+void Screen::putCharKeepColors(std::uint8_t ch) {
+  if (col_ > kCols) newline();
+  at(row_, col_).ch = ch;
+  ++col_;
+}
+
+void Screen::writeText(std::string_view text) {
+  for (char ch : text) putChar(static_cast<std::uint8_t>(ch));
+}
+
+void Screen::writeItem(std::string_view text) {
+  if (text.empty()) return;
+  const int left = kCols + 1 - col_;
+  if (col_ != 1 && static_cast<long>(text.size()) > left) newline();
+  writeText(text);
+}
+
+void Screen::tabTo(int column) {
+  if (column < 1) column = 1;
+  const int target = ((column - 1) % kCols) + 1;
+  if (col_ > target) newline();
+  while (col_ < target) putChar(' ');
+}
+
+}  // namespace con

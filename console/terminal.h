@@ -1,0 +1,38 @@
+// What the console needs of a terminal: show the screen model, deliver input events, ring the bell.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "console/screen.h"
+
+namespace con {
+
+struct InputEvent {
+  enum class Kind {
+    Key,         // `key` holds the key text, as pollKey returns it
+    Interrupt,   // Ctrl+C / Ctrl+Break
+    Terminate,   // SIGTERM or SIGHUP: end cleanly; `status` is the exit status to use
+    EndOfInput,  // redirected keyboard input ran out
+  };
+  Kind kind = Kind::Key;
+  std::string key;
+  int status = 0;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Bring the terminal up to date with the model. Sends only what changed; an unchanged screen costs nothing.
+  virtual void present(const Screen& screen) = 0;
+  // Append the input events that are pending. With `wait`, first block (without spinning) until there is at
+  // least one. Suspend, resume and resize are handled inside and never appear here.
+  virtual void readInput(std::deque<InputEvent>& out, bool wait) = 0;
+  virtual void bell() = 0;
+  // True when the keyboard or the screen is redirected away from a terminal.
+  virtual bool redirected() const = 0;
+  // The program is ending: restore the terminal, leaving the last frame visible.
+  virtual void finish(const Screen& screen) = 0;
+};
+
+}  // namespace con

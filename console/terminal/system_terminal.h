@@ -1,0 +1,12 @@
+// The real terminal behind the Terminal interface.
+#pragma once
+
+#include <memory>
+
+#include "console/terminal.h"
+
+namespace con {
+
+std::unique_ptr<Terminal> makeSystemTerminal();
+
+}  // namespace con

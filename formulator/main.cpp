@@ -1,0 +1,5 @@
+// kavrolin: the home brewing recipe formulator.
+#include "console/app.h"
+#include "formulator/formulator.h"
+
+int main() { return con::runApp(con::ProgramInfo{formulator::kModuleName, true}, formulator::runFormulator); }
