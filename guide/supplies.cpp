@@ -1,0 +1,20 @@
+// The supplies section's menu and reading matter.
+#include "guide/page_model.h"
+
+namespace guide {
+namespace {
+
+constexpr PageLine kPlaceholderLines[] = {
+    heading("Coming soon", Position{4, 1}),
+    headingRule("-----------"),
+    body("This topic is still being written."),
+};
+constexpr ContentPage kPlaceholderPages[] = {{kPlaceholderLines}};
+constexpr GuideTopic kTopics[] = {{"Supplies", 30, "--------", kPlaceholderPages}};
+constexpr std::string_view kEntries[] = {"1) Supplies"};
+
+}  // namespace
+
+const SectionMenu kSuppliesMenu{"Reviewing the necessary supplies!", kEntries, kTopics};
+
+}  // namespace guide

@@ -1,0 +1,196 @@
+// The screen model's rules: pending wrap, newline and scrolling, the fit rule, tabs, colours.
+#include "console/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/headless_terminal.h"
+
+namespace con {
+namespace {
+
+using testing::rowText;
+
+std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+
+void fillRows(Screen& s) {
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    s.moveCursor(r, 1);
+    s.writeText("row" + std::to_string(r));
+  }
+}
+
+TEST(ScreenModel, EightyCharactersThenNewlineTakesOneRow) {
+  Screen s;
+  s.moveCursor(5, 1);
+  s.writeItem(repeat('a', 80));
+  EXPECT_EQ(s.row(), 5);
+  EXPECT_EQ(s.col(), 81);  // pending wrap
+  EXPECT_EQ(s.visibleCol(), 80);
+  s.newline();
+  EXPECT_EQ(s.row(), 6);
+  EXPECT_EQ(s.col(), 1);
+  EXPECT_EQ(rowText(s, 6), "");
+}
+
+TEST(ScreenModel, PendingWrapOnRow24ScrollsOnlyOnTheNextNewline) {
+  Screen s;
+  fillRows(s);
+  s.moveCursor(24, 1);
+  s.writeItem(repeat('z', 80));
+  EXPECT_EQ(s.row(), 24);
+  EXPECT_EQ(s.col(), 81);
+  EXPECT_EQ(rowText(s, 1), "row1");
+  EXPECT_EQ(s.scrollCount(), 0u);
+  s.newline();
+  EXPECT_EQ(s.scrollCount(), 1u);
+  EXPECT_EQ(rowText(s, 1), "row2");
+  EXPECT_EQ(rowText(s, 23), repeat('z', 80));
+  EXPECT_EQ(rowText(s, 24), "");
+  EXPECT_EQ(rowText(s, 25), "row25");
+  EXPECT_EQ(s.row(), 24);
+  EXPECT_EQ(s.col(), 1);
+}
+
+TEST(ScreenModel, NewlineOnRow25ScrollsTheWindowAndGoesToRow24) {
+  Screen s;
+  fillRows(s);
+  s.moveCursor(25, 10);
+  s.newline();
+  EXPECT_EQ(s.row(), 24);
+  EXPECT_EQ(s.col(), 1);
+  EXPECT_EQ(rowText(s, 1), "row2");
+  EXPECT_EQ(rowText(s, 23), "row24");
+  EXPECT_EQ(rowText(s, 24), "");
+  EXPECT_EQ(rowText(s, 25), "row25");
+}
+
+TEST(ScreenModel, ScrolledInRowTakesTheCurrentColours) {
+  Screen s;
+  s.setForeground(20);
+  s.setBackground(9);
+  s.moveCursor(24, 1);
+  s.newline();
+  EXPECT_EQ(s.at(24, 1), (Cell{' ', 4, 1, true}));
+}
+
+struct FitCase {
+  int col;
+  int length;
+  int expectRow;
+  int expectStartCol;
+  int expectEndCol;
+};
+
+TEST(ScreenModel, FitRuleMovesAnItemThatDoesNotFit) {
+  const FitCase cases[] = {
+      {75, 10, 11, 1, 11},   // does not fit: starts on the next row
+      {71, 10, 10, 71, 81},  // exactly fits: ends in pending wrap
+      {1, 100, 11, 1, 21},   // from column 1 a long item wraps instead
+      {80, 1, 10, 80, 81},
+      {80, 2, 11, 1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("col " + std::to_string(c.col) + " len " + std::to_string(c.length));
+    Screen s;
+    s.moveCursor(10, c.col);
+    s.writeItem(repeat('x', c.length));
+    EXPECT_EQ(s.row(), c.expectRow);
+    EXPECT_EQ(s.col(), c.expectEndCol);
+    EXPECT_EQ(s.at(c.expectRow, c.expectStartCol).ch, 'x');
+    if (c.expectStartCol > 1) {
+      EXPECT_EQ(s.at(c.expectRow, c.expectStartCol - 1).ch, ' ');
+    }
+  }
+}
+
+TEST(ScreenModel, FitRuleAtPendingWrapAndEmptyItems) {
+  Screen s;
+  s.moveCursor(3, 1);
+  s.writeItem(repeat('a', 80));
+  s.writeItem("");  // an empty item never moves the cursor
+  EXPECT_EQ(s.row(), 3);
+  EXPECT_EQ(s.col(), 81);
+  s.writeItem("b");  // nothing is left on the row: newline first
+  EXPECT_EQ(s.row(), 4);
+  EXPECT_EQ(s.col(), 2);
+  EXPECT_EQ(s.at(4, 1).ch, 'b');
+}
+
+TEST(ScreenModel, LocateNearTheEndThenOneCharacterLine) {
+  Screen s;
+  s.moveCursor(2, 79);
+  s.writeItem("q");
+  s.newline();
+  EXPECT_EQ(s.at(2, 79).ch, 'q');
+  EXPECT_EQ(s.row(), 3);
+  EXPECT_EQ(s.col(), 1);
+}
+
+TEST(ScreenModel, TabToWritesSpacesOrGoesToTheNextRow) {
+  Screen s;
+  s.setBackground(1);
+  s.moveCursor(4, 36);
+  s.tabTo(41);
+  EXPECT_EQ(s.row(), 4);
+  EXPECT_EQ(s.col(), 41);
+  EXPECT_EQ(s.at(4, 36).bg, 1);  // real spaces in the current colours
+  EXPECT_EQ(s.at(4, 35).bg, 0);
+  s.moveCursor(4, 50);
+  s.tabTo(41);
+  EXPECT_EQ(s.row(), 5);
+  EXPECT_EQ(s.col(), 41);
+  EXPECT_EQ(s.at(5, 1).bg, 1);
+  EXPECT_EQ(s.at(5, 40).bg, 1);
+  EXPECT_EQ(s.at(5, 41).bg, 0);
+  s.moveCursor(6, 5);
+  s.tabTo(85);  // taken modulo 80
+  EXPECT_EQ(s.col(), 5);
+  EXPECT_EQ(s.row(), 6);
+  s.tabTo(-3);  // below 1 counts as 1
+  EXPECT_EQ(s.row(), 7);
+  EXPECT_EQ(s.col(), 1);
+}
+
+TEST(ScreenModel, ClearLeavesRow25AndUsesTheCurrentColours) {
+  Screen s;
+  s.moveCursor(25, 1);
+  s.writeText("status");
+  s.setForeground(7);
+  s.setBackground(1);
+  s.clear();
+  EXPECT_EQ(s.row(), 1);
+  EXPECT_EQ(s.col(), 1);
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.at(r, 80), (Cell{' ', 7, 1, false})) << r;
+  EXPECT_EQ(rowText(s, 25), "status");
+  EXPECT_EQ(s.at(25, 1).bg, 0);
+}
+
+TEST(ScreenModel, ColoursApplyToNewWritesOnly) {
+  Screen s;
+  s.setForeground(30);
+  s.setBackground(6);
+  s.writeText("X");
+  EXPECT_EQ(s.at(1, 1), (Cell{'X', 14, 6, true}));
+  s.setForeground(14);
+  s.setBackground(0);
+  EXPECT_EQ(s.at(1, 1), (Cell{'X', 14, 6, true}));
+  s.setForeground(13);
+  s.setBackground(9);  // only the low three bits reach the cells
+  s.writeText("Y");
+  EXPECT_EQ(s.at(1, 2), (Cell{'Y', 13, 1, false}));
+}
+
+TEST(ScreenModel, KeepColoursWriteChangesOnlyTheCharacter) {
+  Screen s;
+  s.setForeground(14);
+  s.writeText("ab");
+  s.setForeground(2);
+  s.moveCursor(1, 1);
+  s.putCharKeepColors('z');
+  EXPECT_EQ(s.at(1, 1), (Cell{'z', 14, 0, false}));
+}
+
+}  // namespace
+}  // namespace con
