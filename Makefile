@@ -5,7 +5,7 @@ RUNDIR  := build/run
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run guide test bench clean
+.PHONY: all deps build seed run guide test bench install package clean
 
 all: build
 
@@ -43,6 +43,16 @@ bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@cd build/bench && ctest -L bench --output-on-failure || true
+
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of both programs, their sample files and manual pages.
+package: deps
+	@cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build build/package -j $(JOBS)
+	@cd build/package && cpack -G DEB >/dev/null && ls *.deb
 
 clean:
 	rm -rf build
