@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "console/printer.h"
 #include "console/tune.h"
@@ -140,6 +141,12 @@ void Console::endProgram() {
 void Console::fatalError(int number) { fatalError(number, site_); }
 
 void Console::fatalError(int number, const ErrorSite& site) {
+  std::error_code ec;
+  if (number == err::kFileNotFound && !program_.sampleDir.empty() &&
+      std::filesystem::is_directory(program_.sampleDir, ec)) {
+    exitNote_ = "a data file is missing from this folder; copy the sample files from " + program_.sampleDir +
+                " into it";
+  }
   finishWithReport(errorMessage(number), locationText(program_.moduleName, site), exit_status::kFatal);
 }
 
@@ -186,7 +193,7 @@ void Console::waitForEndingKey(int status) {
     program_.breakKeyEnds = breakKeyEnds;
     screen_.newline();
   }
-  exitNow(status);
+  exitNow(status, exitNote_);
 }
 
 }  // namespace con

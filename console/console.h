@@ -50,6 +50,7 @@ struct Devices {
 struct ProgramInfo {
   std::string moduleName;     // "KELDRIM" or "KAVROLIN"
   bool breakKeyEnds = false;  // the interrupt key ends the program (formulator) or is ignored (guide)
+  std::string sampleDir = {};  // where the installed sample data files are, named when a data file is missing
 };
 
 class Console {
@@ -141,6 +142,7 @@ class Console {
   std::unique_ptr<Printer> printer_;
   bool ending_ = false;
   bool inputEnded_ = false;
+  std::string exitNote_;  // a line for standard error after the terminal is restored
 };
 
 }  // namespace con

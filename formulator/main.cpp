@@ -2,4 +2,4 @@
 #include "console/app.h"
 #include "formulator/formulator.h"
 
-int main() { return con::runApp(con::ProgramInfo{formulator::kModuleName, true}, formulator::runFormulator); }
+int main() { return con::runApp(con::ProgramInfo{formulator::kModuleName, true, SAMPLE_DIR}, formulator::runFormulator); }

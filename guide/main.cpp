@@ -2,4 +2,4 @@
 #include "console/app.h"
 #include "guide/guide.h"
 
-int main() { return con::runApp(con::ProgramInfo{guide::kModuleName, false}, guide::runGuide); }
+int main() { return con::runApp(con::ProgramInfo{guide::kModuleName, false, SAMPLE_DIR}, guide::runGuide); }
