@@ -1,0 +1,117 @@
+// The ingredient list picker family: the two-column layout, the marker, the key wait, the row writer and the
+// order every list screen follows, so each screen supplies only its headings, templates, sums and key
+// actions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace formulator {
+
+// The screen row and column of an entry's marker; the entry's row is printed from there.
+struct MarkerCell {
+  std::int16_t row = 0;
+  std::int16_t column = 0;
+  bool operator==(const MarkerCell&) const = default;
+};
+
+// The text of the key that ended a pick, as pollKey delivers it.
+using PickKey = std::string;
+
+inline constexpr int kHeaderRow = 3;
+inline constexpr int kFirstListRow = 4;
+inline constexpr int kQuestionRow = 23;
+
+// Two columns of n entries: entries 1 to h (h = n / 2 rounded down) from row 4 at column 1, the rest from
+// row 4 at the right marker column.
+class ListLayout {
+ public:
+  ListLayout(int count, int rightColumn) : count_(count), half_(count / 2), rightColumn_(rightColumn) {}
+
+  int count() const { return count_; }
+  int half() const { return half_; }
+  int rightColumn() const { return rightColumn_; }
+  bool inLeftColumn(int entry) const { return entry <= half_; }
+  // The lowest row the list uses (the right column is the longer one).
+  int lastRow() const { return count_ - half_ + kFirstListRow - 1; }
+
+  MarkerCell cell(int entry) const;
+  // Cells for entries 0 to n; slot 0 stays empty.
+  std::vector<MarkerCell> markerCells() const;
+  // Where an entry's amount fields stand: its own row, at the amount column of its list column.
+  MarkerCell amountCell(int entry, int leftAmountColumn, int rightAmountColumn) const;
+
+  // Row 3: the header at column 1, the same header again from the right marker column, then the line end.
+  void writeHeaderLine(con::Console& console, std::string_view header) const;
+
+ private:
+  int count_;
+  int half_;
+  int rightColumn_;
+};
+
+// The next key as text; waits (without spinning) until one is typed and shows nothing.
+PickKey waitForKey(con::Console& console);
+
+// Blanks columns 1 to 70 of a row (71 to 80 keep what they hold), then writes the text from column 1 without
+// ending the line; the cursor stays just after the text.
+void writeRowText(con::Console& console, int row, std::string_view text);
+
+// Lets the user move the blinking marker over entries 1 to count until an ending key ("X", "x", space, "+",
+// "-", Esc, Enter, F1). The selection is left on the chosen entry, or 0 after Esc; no marker stays visible.
+void pickEntry(con::Console& console, const std::vector<MarkerCell>& cells, int count,
+               std::int16_t& selection, PickKey& key);
+
+// The selection after one moving key (Up, Down, Left, Right); nothing for a key that does not move.
+std::optional<int> movedSelection(std::string_view key, int selection, int count);
+bool isEndingKey(std::string_view key);
+
+// What an ending key asks the screen to do.
+enum class PickAction { kIncrease, kDecrease, kLeave, kAsk };
+PickAction pickAction(std::string_view key);
+
+// The fixed look of one list screen.
+struct ListScreenShape {
+  std::string_view heading1;
+  std::string_view heading2;
+  std::string_view columnHeader;  // printed twice on row 3
+  std::string_view rowTemplate;   // one entry's line; begins with three spaces for the marker
+  std::string_view amountTemplate;
+  int rightColumn = 0;  // R: the right column's marker column
+  int leftAmountColumn = 0;
+  int rightAmountColumn = 0;
+};
+
+// What differs from one list screen to the next. The screen owns its amount tables (created at zero with the
+// screen) and its sums.
+class ListScreen {
+ public:
+  virtual ~ListScreen() = default;
+  virtual const ListScreenShape& shape() const = 0;
+  virtual int count() const = 0;
+  // The values for the entry's line through the row template.
+  virtual std::vector<con::UsingValue> rowValues(int entry) const = 0;
+  // The values for the entry's amount fields, or nothing when the entry has none to rewrite.
+  virtual std::optional<std::vector<con::UsingValue>> amountValues(int entry) const = 0;
+  // Computes the sums from all amounts and writes the status lines.
+  virtual void showStatus(con::Console& console, const ListLayout& layout) = 0;
+  // "+" (up) or "-" on the selected entry.
+  virtual void stepAmount(int entry, bool up) = 0;
+  // Asks the entry's questions on the question row (see askOnQuestionRow).
+  virtual void askAmount(con::Console& console, int entry) = 0;
+  // Writes the screen's section of the recipe report, from the sums as last computed.
+  virtual void writeReport(con::Console& console) = 0;
+};
+
+// Blanks the question row and writes the question from its column 1; the answer's "? " follows it.
+void askOnQuestionRow(con::Console& console, std::string_view question);
+
+// Runs one list screen from its first drawing to the key after "press any key to continue".
+void runListScreen(con::Console& console, ListScreen& screen);
+
+}  // namespace formulator

@@ -1,0 +1,193 @@
+// The list picker family: layout cells, marker moves with their wrap-around, marker drawing and the row
+// writer.
+#include "formulator/picker.h"
+
+#include <gtest/gtest.h>
+
+#include "console/headless_terminal.h"
+#include "console/keys.h"
+#include "formulator/formulator.h"
+
+namespace formulator {
+namespace {
+
+using con::testing::Harness;
+
+TEST(ListLayout, ColumnsSplitAtTheLowerHalf) {
+  struct Case {
+    int count, right, entry;
+    MarkerCell cell;
+  };
+  const Case cases[] = {
+      {1, 39, 1, {4, 39}},  // h = 0: the single entry stands in the right column
+      {6, 41, 1, {4, 1}},  {6, 41, 3, {6, 1}},  {6, 41, 4, {4, 41}}, {6, 41, 6, {6, 41}},
+      {7, 39, 3, {6, 1}},  {7, 39, 4, {4, 39}}, {7, 39, 7, {7, 39}}, {44, 41, 44, {25, 41}},
+  };
+  for (const auto& c : cases) {
+    const ListLayout layout(c.count, c.right);
+    EXPECT_EQ(layout.cell(c.entry), c.cell) << "n=" << c.count << " entry " << c.entry;
+    const auto cells = layout.markerCells();
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.count) + 1);
+    EXPECT_EQ(cells[0], MarkerCell{});
+    EXPECT_EQ(cells[static_cast<std::size_t>(c.entry)], c.cell);
+  }
+  EXPECT_EQ(ListLayout(7, 39).lastRow(), 7);
+  EXPECT_EQ(ListLayout(29, 39).lastRow(), 18);
+  EXPECT_EQ(ListLayout(7, 39).amountCell(2, 31, 69), (MarkerCell{5, 31}));
+  EXPECT_EQ(ListLayout(7, 39).amountCell(5, 31, 69), (MarkerCell{5, 69}));
+}
+
+TEST(PickerMoves, ArrowKeysOverOneSixAndSevenEntries) {
+  const std::string up = con::keys::extended(con::keys::kUp), down = con::keys::extended(con::keys::kDown),
+                    left = con::keys::extended(con::keys::kLeft),
+                    right = con::keys::extended(con::keys::kRight);
+  struct Case {
+    int count, from;
+    const std::string& key;
+    int to;
+  };
+  const Case cases[] = {
+      {1, 1, up, 1},    {1, 1, down, 1},  {1, 1, left, 1},  {1, 1, right, 1},  // one entry never moves
+      {6, 1, up, 6},    {6, 6, down, 1},  {6, 3, down, 4},  {6, 4, up, 3},
+      {6, 2, right, 5}, {6, 5, left, 2},  {6, 4, right, 1}, {6, 3, left, 6},
+      {6, 6, right, 3}, {6, 1, left, 4},  {7, 1, right, 4}, {7, 2, right, 6},
+      {7, 3, right, 6}, {7, 4, right, 1}, {7, 7, right, 3},  // 10.5 goes to 10
+      {7, 4, left, 7},  {7, 6, left, 2},  {7, 5, left, 2},  {7, 1, left, 5},
+      {7, 7, left, 4},  // -2.5 goes to -2
+      {7, 1, up, 7},    {7, 7, down, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(movedSelection(c.key, c.from, c.count), c.to)
+        << "n=" << c.count << " from " << c.from << " key " << con::keys::keyName(c.key);
+  }
+  EXPECT_EQ(movedSelection("q", 3, 7), std::nullopt);
+  EXPECT_EQ(movedSelection(con::keys::extended(con::keys::kHome), 3, 7), std::nullopt);
+}
+
+TEST(PickerKeys, EndingKeysAndWhatTheyAsk) {
+  struct Case {
+    std::string key;
+    bool ends;
+    PickAction action;
+  };
+  const Case cases[] = {
+      {"X", true, PickAction::kAsk},
+      {"x", true, PickAction::kAsk},
+      {" ", true, PickAction::kAsk},
+      {con::keys::kEnter, true, PickAction::kAsk},
+      {con::keys::extended(con::keys::kF1), true, PickAction::kAsk},
+      {"+", true, PickAction::kIncrease},
+      {"-", true, PickAction::kDecrease},
+      {con::keys::kEscape, true, PickAction::kLeave},
+      {"y", false, PickAction::kAsk},
+      {con::keys::extended(con::keys::kF2), false, PickAction::kAsk},
+      {con::keys::extended(con::keys::kUp), false, PickAction::kAsk},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isEndingKey(c.key), c.ends) << con::keys::keyName(c.key);
+    if (c.ends) {
+      EXPECT_EQ(pickAction(c.key), c.action) << con::keys::keyName(c.key);
+    }
+  }
+}
+
+// Runs pickEntry over a layout on the headless terminal with the given keys; records the marker cells seen
+// at each wait for a key.
+struct PickRun {
+  std::int16_t selection;
+  PickKey key;
+  std::vector<MarkerCell> markersSeen;  // where a blinking X stood at each wait
+  con::Screen after;
+};
+
+PickRun runPick(int count, int right, std::int16_t start, std::initializer_list<std::string_view> keys) {
+  Harness h(kModuleName, true);
+  const ListLayout layout(count, right);
+  const auto cells = layout.markerCells();
+  PickRun run{start, {}, {}, {}};
+  h.terminal.onWait([&](const con::Screen& s) {
+    for (int row = 1; row <= con::Screen::kRows; ++row) {
+      for (int col = 1; col <= con::Screen::kCols; ++col) {
+        const con::Cell& cell = s.at(row, col);
+        if (cell.ch == 'X' && cell.blink) {
+          EXPECT_EQ(cell.fg, 14);
+          EXPECT_EQ(cell.bg, 6);
+          EXPECT_FALSE(s.cursorVisible());
+          run.markersSeen.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)});
+        }
+      }
+    }
+  });
+  h.terminal.script(keys);
+  EXPECT_EQ(h.run([&](con::Console& c) { pickEntry(c, cells, count, run.selection, run.key); }), -1);
+  run.after = h.screen();
+  return run;
+}
+
+bool anyMarker(const con::Screen& s) {
+  for (int row = 1; row <= con::Screen::kRows; ++row)
+    for (int col = 1; col <= con::Screen::kCols; ++col)
+      if (s.at(row, col).ch == 'X') return true;
+  return false;
+}
+
+TEST(PickEntry, MarkerFollowsTheMovesAndIsErasedAtTheEnd) {
+  const PickRun run = runPick(7, 39, 1, {"Right", "Down", "q", "Left", "x"});
+  const std::vector<MarkerCell> expected{{4, 1}, {4, 39}, {5, 39}, {5, 39}, {5, 1}};
+  EXPECT_EQ(run.markersSeen, expected);
+  EXPECT_EQ(run.selection, 2);  // 5 - 3.5 = 1.5 goes to 2
+  EXPECT_EQ(run.key, "x");
+  EXPECT_FALSE(anyMarker(run.after));
+  const con::Cell& erased = run.after.at(5, 1);
+  EXPECT_EQ(erased.ch, ' ');
+  EXPECT_EQ(erased.fg, 14);
+  EXPECT_EQ(erased.bg, 0);
+  EXPECT_FALSE(erased.blink);
+}
+
+TEST(PickEntry, EndingKeysReturnTheirTextAndEscClearsTheSelection) {
+  struct Case {
+    std::string_view script;
+    PickKey key;
+    std::int16_t selection;
+  };
+  const Case cases[] = {
+      {"Esc", con::keys::kEscape, 0},
+      {"Enter", con::keys::kEnter, 2},
+      {"F1", con::keys::extended(con::keys::kF1), 2},
+      {"+", "+", 2},
+      {"-", "-", 2},
+      {" ", " ", 2},
+      {"X", "X", 2},
+  };
+  for (const auto& c : cases) {
+    const PickRun run = runPick(6, 41, 2, {c.script});
+    EXPECT_EQ(run.key, c.key) << c.script;
+    EXPECT_EQ(run.selection, c.selection) << c.script;
+    EXPECT_FALSE(anyMarker(run.after)) << c.script;
+  }
+}
+
+TEST(WriteRowText, BlanksSeventyColumnsAndLeavesTheCursorAfterTheText) {
+  Harness h(kModuleName, true);
+  h.run([](con::Console& c) {
+    c.locate(23, 1);
+    c.putText(std::string(79, '#'));
+    writeRowText(c, 23, "How many");
+  });
+  EXPECT_EQ(h.row(23), "How many" + std::string(62, ' ') + std::string(9, '#'));
+  EXPECT_EQ(h.screen().row(), 23);
+  EXPECT_EQ(h.screen().col(), 9);
+}
+
+TEST(ListLayout, HeaderLineRepeatsFromTheRightMarkerColumn) {
+  Harness h(kModuleName, true);
+  h.run([](con::Console& c) { ListLayout(6, 41).writeHeaderLine(c, "    VARIETY             OZ MINS"); });
+  EXPECT_EQ(h.row(3),
+            "    VARIETY             OZ MINS" + std::string(9, ' ') + "    VARIETY             OZ MINS");
+  EXPECT_EQ(h.screen().row(), 4);
+  EXPECT_EQ(h.screen().col(), 1);
+}
+
+}  // namespace
+}  // namespace formulator
