@@ -1,9 +1,13 @@
-// The console's tune playing.
+// The console's tune playing: the screen is brought up to date first, so it shows while the tune holds.
 #include "console/console.h"
 #include "console/tune.h"
 
 namespace con {
 
-void Console::playTune(std::string_view) { present(); }
+void Console::playTune(std::string_view tune) {
+  present();
+  if (!tunes_) tunes_ = std::make_unique<TunePlayer>(devices_.clock, devices_.sound);
+  if (!tunes_->play(tune)) fatalError(err::kIllegalFunctionCall);
+}
 
 }  // namespace con
