@@ -1,0 +1,355 @@
+// Number texts: exact decimal digits of a float, rounding half away from zero, the plain form and templates.
+#include "console/number_format.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace con {
+
+namespace {
+
+// A value's exact decimal digits: value = 0.d1 d2 ... dn x 10^pointPos, with d1 non-zero.
+// Zero has no digits. Rounding works on this form, so it is decided on the exact value.
+struct Decimal {
+  std::string digits;
+  int pointPos = 0;  // digits before the decimal point (can be <= 0 or beyond the digits)
+  bool negative = false;
+  bool isZero() const { return digits.empty(); }
+};
+
+// Decimal digits of an unsigned integer, multiplied up exactly: little-endian base 10^9 limbs.
+class BigDecimal {
+ public:
+  explicit BigDecimal(std::uint64_t v) {
+    do {
+      limbs_.push_back(static_cast<std::uint32_t>(v % kBase));
+      v /= kBase;
+    } while (v != 0);
+  }
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (auto& limb : limbs_) {
+      const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
+      limb = static_cast<std::uint32_t>(product % kBase);
+      carry = product / kBase;
+    }
+    while (carry != 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+      carry /= kBase;
+    }
+  }
+  void multiplyByPower(std::uint32_t base, int exponent, std::uint32_t chunk, int chunkExponent) {
+    for (; exponent >= chunkExponent; exponent -= chunkExponent) multiply(chunk);
+    for (; exponent > 0; --exponent) multiply(base);
+  }
+  std::string text() const {
+    std::string out = std::to_string(limbs_.back());
+    char buf[16];
+    for (auto it = limbs_.rbegin() + 1; it != limbs_.rend(); ++it) {
+      std::snprintf(buf, sizeof buf, "%09u", static_cast<unsigned>(*it));
+      out += buf;
+    }
+    return out;
+  }
+
+ private:
+  static constexpr std::uint64_t kBase = 1000000000;
+  std::vector<std::uint32_t> limbs_;
+};
+
+void stripTrailingZeros(Decimal& d) {
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
+Decimal fromInteger(std::uint64_t magnitude, bool negative) {
+  Decimal d;
+  d.negative = negative;
+  if (magnitude == 0) return d;
+  d.digits = std::to_string(magnitude);
+  d.pointPos = static_cast<int>(d.digits.size());
+  stripTrailingZeros(d);
+  return d;
+}
+
+Decimal exactDecimal(int value) {
+  const bool negative = value < 0;
+  const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value))
+                                           : static_cast<std::uint64_t>(value);
+  return fromInteger(magnitude, negative);
+}
+
+// A finite float is m x 2^e with an integer m below 2^24; for e < 0 that is m x 5^-e / 10^-e.
+Decimal exactDecimal(float value) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const int biased = static_cast<int>((bits >> 23) & 0xff);
+  std::uint64_t mantissa = bits & 0x7fffff;
+  int exponent = 0;
+  if (biased == 0) {
+    exponent = -149;  // subnormal
+  } else {
+    mantissa |= 0x800000;
+    exponent = biased - 150;
+  }
+  if (mantissa == 0) return Decimal{{}, 0, negative};
+  BigDecimal big(mantissa);
+  int scale = 0;  // the decimal point stands `scale` digits from the right end
+  if (exponent >= 0) {
+    big.multiplyByPower(2, exponent, 1u << 29, 29);
+  } else {
+    big.multiplyByPower(5, -exponent, 1220703125u, 13);  // 5^13
+    scale = -exponent;
+  }
+  Decimal d;
+  d.negative = negative;
+  d.digits = big.text();
+  d.pointPos = static_cast<int>(d.digits.size()) - scale;
+  stripTrailingZeros(d);
+  return d;
+}
+
+// Keeps the first `keep` digits, rounding the dropped part half away from zero. The digits are exact, so the
+// dropped part is at least one half exactly when its first digit is 5 or more.
+void roundToDigits(Decimal& d, int keep) {
+  if (keep >= static_cast<int>(d.digits.size())) return;
+  if (keep < 0) {
+    d.digits.clear();
+    return;
+  }
+  const bool up = d.digits[keep] >= '5';
+  d.digits.resize(keep);
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      d.digits.insert(d.digits.begin(), '1');
+      ++d.pointPos;
+    }
+  }
+  stripTrailingZeros(d);
+}
+
+void roundToSignificant(Decimal& d, int significant) {
+  roundToDigits(d, significant);
+}
+void roundToDecimals(Decimal& d, int decimals) {
+  if (d.isZero()) return;
+  roundToDigits(d, d.pointPos + decimals);
+}
+
+// The digit at a decimal position: 0 is the first digit left of the point, -1 the first right of it.
+char digitAt(const Decimal& d, int place) {
+  const int index = d.pointPos - 1 - place;
+  if (index < 0 || index >= static_cast<int>(d.digits.size())) return '0';
+  return d.digits[index];
+}
+
+std::string exponentText(int exponent) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return buf;
+}
+
+// The "-" of a value: a negative zero has none, a negative that rounded to zero keeps it.
+std::string signOf(const Decimal& exact) {
+  return exact.negative && !exact.isZero() ? "-" : "";
+}
+
+std::string plainDigits(Decimal d) {
+  roundToSignificant(d, 7);
+  if (d.isZero()) return "0";
+  const int k = static_cast<int>(d.digits.size());
+  const int e = d.pointPos - k;  // the value is D x 10^e
+  std::string out;
+  if (std::abs(e) <= 7 && d.pointPos <= 7) {
+    if (d.pointPos > 0) {
+      for (int i = 0; i < d.pointPos; ++i) out += i < k ? d.digits[i] : '0';
+      if (k > d.pointPos) out += "." + d.digits.substr(d.pointPos);
+    } else {
+      out = "." + std::string(-d.pointPos, '0') + d.digits;
+    }
+  } else {
+    out = d.digits.substr(0, 1);
+    if (k > 1) out += "." + d.digits.substr(1);
+    out += exponentText(d.pointPos - 1);
+  }
+  return out;
+}
+
+std::string plainText(const Decimal& exact) {
+  return (exact.negative && !exact.isZero() ? "-" : " ") + plainDigits(exact) + " ";
+}
+
+// --- Templates ---
+
+struct Segment {
+  enum class Kind { Literal, Number, Text } kind = Kind::Literal;
+  std::string literal;
+  int integerPositions = 0;
+  int decimals = 0;
+  bool point = false;
+  int width = 0;  // text fields
+};
+
+constexpr int kMaxNumberPositions = 24;
+
+std::vector<Segment> parseTemplate(std::string_view t) {
+  std::vector<Segment> segments;
+  auto literal = [&](char ch) {
+    if (segments.empty() || segments.back().kind != Segment::Kind::Literal) segments.push_back({});
+    segments.back().literal += ch;
+  };
+  for (std::size_t i = 0; i < t.size();) {
+    if (t[i] == '#') {
+      Segment field;
+      field.kind = Segment::Kind::Number;
+      for (; i < t.size() && t[i] == '#'; ++i) ++field.integerPositions;
+      if (i + 1 < t.size() && t[i] == '.' && t[i + 1] == '#') {
+        field.point = true;
+        for (++i; i < t.size() && t[i] == '#'; ++i) ++field.decimals;
+      }
+      segments.push_back(field);
+    } else if (t[i] == '\\') {
+      std::size_t j = i + 1;
+      while (j < t.size() && t[j] == ' ') ++j;
+      if (j < t.size() && t[j] == '\\') {
+        Segment field;
+        field.kind = Segment::Kind::Text;
+        field.width = static_cast<int>(j - i + 1);
+        segments.push_back(field);
+        i = j + 1;
+      } else {
+        literal(t[i++]);
+      }
+    } else {
+      literal(t[i++]);
+    }
+  }
+  return segments;
+}
+
+// Scientific form for a number far too wide for its field: as many significant digits as the field has.
+std::string scientificInField(Decimal d, const Segment& field) {
+  const int significant = std::max(1, field.integerPositions + field.decimals);
+  const std::string sign = signOf(d);
+  roundToSignificant(d, significant);
+  std::string digits = d.digits;
+  digits.resize(significant, '0');
+  std::string out = sign + digits.substr(0, 1);
+  if (significant > 1) out += "." + digits.substr(1);
+  return out + exponentText(d.pointPos - 1);
+}
+
+std::string numberInField(const Decimal& exact, const Segment& field) {
+  Decimal rounded = exact;
+  roundToDecimals(rounded, field.decimals);
+  const std::string sign = signOf(exact);
+  const int integerDigits = rounded.isZero() ? 0 : std::max(0, rounded.pointPos);
+  const int needed = integerDigits + static_cast<int>(sign.size());
+  const int over = needed - field.integerPositions;
+  if (over >= 5) return "%" + scientificInField(exact, field);
+  const int positions = std::max(needed, field.integerPositions);
+  std::string integerPart;
+  for (int place = integerDigits - 1; place >= 0; --place) integerPart += digitAt(rounded, place);
+  if (integerDigits == 0 && needed < positions) integerPart = "0";
+  integerPart = sign + integerPart;
+  std::string out = (over > 0 ? "%" : "") + std::string(positions - integerPart.size(), ' ') + integerPart;
+  if (field.point) {
+    out += '.';
+    for (int place = -1; place >= -field.decimals; --place) out += digitAt(rounded, place);
+  }
+  return out;
+}
+
+// Infinity and NaN have no digits: they take the too-wide form with a word, never garbage.
+std::string nonFiniteInField(float value) {
+  if (std::isnan(value)) return "%NAN";
+  return value < 0 ? "%-INF" : "%INF";
+}
+
+std::string textInField(std::string_view text, int width) {
+  std::string out(text.substr(0, static_cast<std::size_t>(width)));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+// Formats one value into its field; false when the value is of the wrong kind.
+bool formatValue(const UsingValue& value, const Segment& field, std::string& out) {
+  if (field.kind == Segment::Kind::Text) {
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text) return false;
+    out += textInField(*text, field.width);
+    return true;
+  }
+  if (const auto* f = std::get_if<float>(&value)) {
+    out += std::isfinite(*f) ? numberInField(exactDecimal(*f), field) : nonFiniteInField(*f);
+    return true;
+  }
+  if (const auto* i = std::get_if<int>(&value)) {
+    out += numberInField(exactDecimal(*i), field);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string plainNumberText(float value) {
+  if (std::isnan(value)) return " NAN ";
+  if (std::isinf(value)) return value < 0 ? "-INF " : " INF ";
+  return plainText(exactDecimal(value));
+}
+
+std::string plainNumberText(int value) {
+  const Decimal d = exactDecimal(value);
+  if (d.isZero()) return " 0 ";
+  std::string digits = d.digits;
+  digits.resize(static_cast<std::size_t>(d.pointPos), '0');
+  return (d.negative ? "-" : " ") + digits + " ";
+}
+
+UsingText formatUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values) {
+  const std::vector<Segment> segments = parseTemplate(fieldTemplate);
+  bool anyField = false;
+  for (const auto& s : segments) {
+    if (s.kind == Segment::Kind::Literal) continue;
+    anyField = true;
+    if (s.kind == Segment::Kind::Number && s.integerPositions + s.decimals > kMaxNumberPositions) {
+      return {{}, err::kIllegalFunctionCall};
+    }
+  }
+  if (!anyField) return {{}, err::kIllegalFunctionCall};
+
+  UsingText result;
+  std::size_t at = 0;  // the reading position, as a segment index
+  auto isLiteral = [&](std::size_t i) { return segments[i].kind == Segment::Kind::Literal; };
+  for (const auto& value : values) {
+    // Literals up to the next field, going round to the template's start when its end is reached.
+    for (;;) {
+      if (at == segments.size()) at = 0;
+      if (!isLiteral(at)) break;
+      result.text += segments[at++].literal;
+    }
+    if (!formatValue(value, segments[at], result.text)) {
+      result.error = err::kTypeMismatch;
+      return result;
+    }
+    ++at;
+    // The literals that follow the field, up to the next field or the template's end.
+    while (at < segments.size() && isLiteral(at)) result.text += segments[at++].literal;
+  }
+  return result;
+}
+
+std::string dateText(int year, int month, int day) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", month, day, year);
+  return buf;
+}
+
+}  // namespace con
