@@ -1,17 +1,304 @@
-// The supplies section's menu and reading matter.
+// The supplies section: its menu entries and the reading matter of its seven topics.
 #include "guide/page_model.h"
 
 namespace guide {
 namespace {
 
-constexpr PageLine kPlaceholderLines[] = {
-    heading("Coming soon", Position{4, 1}),
-    headingRule("-----------"),
-    body("This topic is still being written."),
+constexpr PageLine kMaltsPage1[] = {
+    heading("Malts", Position{4, 1}),
+    headingRule("-----"),
+    body("Malts are made from raw barley, and they add natural fermentable sugar to your"),
+    body("beer. The brewing yeast feeds on this sugar and turns it into alcohol and carbon"),
+    body("dioxide. To make malt, barley grains are left to sprout (germinate) and are then"),
+    body("dried, so that most of the starches in the plant turn into sugars."),
+    body("Different malts act differently in a beer:"),
+    body("PALE MALT is the basic malt. It is very light in color and is the main"),
+    body("ingredient of most beers."),
+    body("CRYSTAL MALT (also called CARAMEL MALT) is darker and sweeter. It adds color and"),
+    body("flavor to darker beers and ales."),
+    body("BLACK MALT is the darkest malt. It is heavily roasted and is used in small"),
+    body("amounts to give a strong flavor and a deep color."),
+    body("There are many other malts, and experimenting with them will give your beer a"),
+    body("flavor all its own. A special note: brewing from raw malt alone takes the malt"),
+    body("mashing process, so read a good book on mashing before you try it."),
 };
-constexpr ContentPage kPlaceholderPages[] = {{kPlaceholderLines}};
-constexpr GuideTopic kTopics[] = {{"Supplies", 30, "--------", kPlaceholderPages}};
-constexpr std::string_view kEntries[] = {"1) Supplies"};
+
+constexpr PageLine kMaltsPage2[] = {
+    heading("Malt Extracts", Position{3, 1}),
+    headingRule("-------------"),
+    body("Malt extracts are syrups made commercially from malts that have already been"),
+    body("through the mashing process."),
+    body("The malts are mashed in great quantities and then concentrated into syrups or"),
+    body("powders that are easy to use. This makes extracts a simple, one-step way to get"),
+    body("started in the hobby."),
+    body("All you add is a little water, and you have usable wort."),
+    body("(Wort is pronounced 'wert'; it simply means unfermented raw beer.)"),
+    body("Extracts save you a great deal of time, so they are recommended for your first"),
+    body("few batches."),
+    body("Mashing and the other advanced methods of brewing can come later, once you have"),
+    body("gained some experience."),
+    body("Extracts come plain (without hops) or hopped (with hops added for their flavor)."),
+    body("Extract kits are sold for a given type of beer, such as a Pilsner or a Stout."),
+    body("Try a few of them, and choose the ones that suit your taste."),
+};
+
+constexpr PageLine kHopsPage1[] = {
+    heading("Hops", Position{3, 1}),
+    headingRule("----"),
+    body("Hops are the fragrant flowers of the hop plant. They give beer its spicy, bitter"),
+    body("flavor and its aroma."),
+    body("When you add the hops decides how bitter and how fragrant your beer will be:"),
+    body("Hops boiled for a long time with the malt extract give the wort a strong hop"),
+    body("flavor and bitterness."),
+    body("Hops added at the end of the boil, for only a short time, give a strong hop"),
+    body("aroma but little hop flavor."),
+    body("There are many varieties of hops, each with its own flavor and aroma."),
+    body("Here are the common varieties and what they are used for:"),
+    label("Bullion: "),
+    body("A pungent, aromatic hop with a flavor vaguely like black currants. Used"),
+    body("for flavor in strong English-style bitter ales."),
+    blank(),
+    label("B.C. Bramling: "),
+    body("A pleasant, light hop for light English beer styles."),
+    blank(),
+    label("Cascade: "),
+    body("Fragrant and flowery; a good all-round hop."),
+    blank(),
+    label("Chinook: "),
+    body("A fragrant aroma but very bitter; good for porters and stouts."),
+};
+
+constexpr PageLine kHopsPage2[] = {
+    blank(),
+    label("Cluster: "),
+    body("A good bittering hop for mild ales and lagers."),
+    blank(),
+    label("Erocia: "),
+    body("Spicy and bitter, not aromatic; for bittering ales and stouts."),
+    blank(),
+    label("Fuggles: "),
+    body("Spicy with a mild aroma; for darker beers and stouts."),
+    blank(),
+    label("Hallertauer: "),
+    body("Mellow; good for aroma but poor for bittering."),
+    blank(),
+    label("Hersbrucker: "),
+    body("Low bitterness and a mild aroma; for European light beers."),
+    blank(),
+    label("Kent Golding: "),
+    body("A light flavor and a good aroma; for pale ales."),
+    blank(),
+    label("Northern Brewer: "),
+    body("Bitter and pungent; for porters and steam beers."),
+    blank(),
+    label("Nugget: "),
+    body("Very bitter and pungent; for stouts and ales."),
+    blank(),
+    label("Perle: "),
+    body("Spicy with a great aroma; for darker lagers."),
+};
+
+constexpr PageLine kHopsPage3[] = {
+    blank(),
+    label("Pride of Ringwood: "),
+    body("Bitter and aromatic; a lager hop."),
+    blank(),
+    label("Saaz: "),
+    body("Delicate, dry and pungent; for pilsners."),
+    blank(),
+    label("Tettnang: "),
+    body("Mildly bitter, and it brings out the grain aroma; for lagers."),
+    blank(),
+    label("Willamette: "),
+    body("Low bitterness and a good aroma; for ales and stouts."),
+    blank(),
+    body("Hops are sold in three forms:"),
+    body("LEAF HOPS are the natural, fresh flowers; PLUGS are hop flowers pressed"),
+    body("together; PELLETS are shredded hops pressed into small pellets."),
+    body("You can use any of these forms, although a recipe may call for more leaf hops"),
+    body("than pellets to do the same job. Freshness matters too, so buy your hops fresh."),
+    body("The choice is yours."),
+};
+
+constexpr PageLine kYeastPage[] = {
+    heading("Top Fermenting"),
+    headingRule("--------------"),
+    body("Top-fermenting yeast (sometimes called ale yeast) is the most common kind. It"),
+    body("ferments wort into beer at higher temperatures, above 58 degrees F. It gathers"),
+    body("at the top of the wort while it works and settles out once fermentation is over."),
+    body("It is the best yeast for warmer climates."),
+    blank(),
+    heading("Bottom Fermenting"),
+    headingRule("-----------------"),
+    body("Bottom-fermenting yeast (sometimes called lager yeast) is a cool-climate yeast."),
+    body("It works at the bottom of the wort at cool temperatures, as low as 32 degrees F,"),
+    body("but it does its best work between 42 and 55 degrees F. It settles out at the end"),
+    body("of fermentation and is excellent for winter and cool climates."),
+    blank(),
+    body("Active yeast is sold in packets. It ferments the natural sugars of the wort into"),
+    body("alcohol and carbon dioxide. Let your climate and the style of beer you want to"),
+    body("brew decide which variety to use."),
+};
+
+constexpr PageLine kSugarsPage1[] = {
+    heading("Corn"),
+    headingRule("----"),
+    body("Corn sugar (also called brewing sugar or priming sugar) is the most fermentable"),
+    body("sugar there is, apart from pure glucose. It is a simple sugar, used to stretch"),
+    body("the yield and the alcohol content of a beer without giving it a cidery taste, or"),
+    body("added at bottling time to carbonate the beer. We suggest it for every recipe"),
+    body("that calls for added fermentable sugar."),
+    blank(),
+    heading("Cain"),
+    headingRule("----"),
+    body("Cane sugar (also called brown sugar or table sugar) is a more complex sugar and"),
+    body("is not recommended, because brewing yeast cannot break it down well. It gives"),
+    body("beer an extreme cider taste and is the number-one cause of off-flavored brews."),
+    blank(),
+    heading("Milk"),
+    headingRule("----"),
+    body("Milk sugar (lactose) is becoming popular with home brewers across the U.S. It is"),
+    body("a complex sugar, sometimes used in stouts to give a fuller flavor. We recommend"),
+    body("it with some reserve: save it for later, once you are an advanced brewer and"),
+    body("feel comfortable with your skills."),
+};
+
+constexpr PageLine kSugarsPage2[] = {
+    heading("Honey"),
+    headingRule("-----"),
+    body("Honey is sometimes used in specialty dry beers and in meads. It is the natural"),
+    body("sugar additive, and it works very well when the fermentation is vigorous. Pure,"),
+    body("natural clover honey is recommended over processed honey. Be sure to remove all"),
+    body("particles of wax."),
+    blank(),
+    heading("Molasses"),
+    headingRule("--------"),
+    body("Molasses is sometimes used to flavor and color specialty beers such as porters"),
+    body("and stouts. It is not recommended for beginners, but it can be a novel additive"),
+    body("for advanced brewers."),
+    blank(),
+    body("All sugars serve one of three purposes:"),
+    body("to raise the alcohol content, to stretch a malt extract into more wort, or to"),
+    body("carbonate the beer at bottling time."),
+    body("Too much sugar gives beer a cidery taste, so always add sugar with caution."),
+};
+
+constexpr PageLine kFlavoringsPage[] = {
+    heading("Spruce"),
+    headingRule("------"),
+    body("A common additive that gives a light spruce taste and a wonderful aroma. A"),
+    body("little goes a long way, so use it sparingly."),
+    blank(),
+    heading("Licorice"),
+    headingRule("--------"),
+    body("Flavors dark beers, adds a rich color and helps the beer hold its foam head."),
+    body("Stick licorice is the form most often used."),
+    blank(),
+    heading("Ginger"),
+    headingRule("------"),
+    body("Used in lighter beers and ales for a slight flavor, a wonderful aroma and a mild"),
+    body("aftertaste. It is most often added to the boil."),
+    blank(),
+    heading("Others"),
+    headingRule("------"),
+    body("Other additives, such as various extracts and fruit juices, find their way into"),
+    body("brews to give a unique taste and to enhance fermentation. You may want to"),
+    body("experiment with them later on, once you know the basics."),
+};
+
+constexpr PageLine kAdditivesPage1[] = {
+    heading("Water Salts"),
+    headingRule("------------"),
+    body("Water salts are added to the wort to encourage a more proper fermentation."),
+    body("They are neutral minerals, and they are highly recommended if the water where"),
+    body("you live is extremely soft."),
+    blank(),
+    heading("Yeast Food"),
+    headingRule("----------"),
+    body("Yeast food is sometimes added to the wort to ensure an extremely vigorous"),
+    body("fermentation. It can also get a stuck fermentation (one that has stopped too"),
+    body("early) going again."),
+    blank(),
+    heading("Gypsum"),
+    headingRule("------"),
+    body("Gypsum raises the hardness and acidity of the water. It is very effective where"),
+    body("the water is highly alkaline, and it helps preserve the yeast."),
+};
+
+constexpr PageLine kAdditivesPage2[] = {
+    heading("Asorbic Acid"),
+    headingRule("------------"),
+    body("Used as an anti-oxidant and preservative. It helps remove the off tastes that"),
+    body("exposure to oxygen gives a beer."),
+    blank(),
+    heading("Heading Agent"),
+    headingRule("-------------"),
+    body("Concentrated liquids or powders that help a beer develop a fine head and stay"),
+    body("fully carbonated."),
+    blank(),
+    heading("Malto-Dextrin"),
+    headingRule("-------------"),
+    body("Sometimes added to increase the body of a beer without adding any sweetness,"),
+    body("odor or color."),
+    body("It is a non-fermentable sugar and should be used sparingly."),
+    blank(),
+    body("Use all additives sparingly, and follow their directions to the letter."),
+    body("P.S. For our Irish friends: a few drops of green food coloring make a great beer"),
+    body("for St. Patrick's Day!"),
+};
+
+constexpr PageLine kFiningsPage[] = {
+    heading("Isinglass"),
+    headingRule("---------"),
+    body("Isinglass is often added to the brew about 24 hours before bottling to cut down"),
+    body("the particles floating in it. It binds them so that they settle to the bottom of"),
+    body("the fermenter, and it gives beers a keen, clear sparkle."),
+    blank(),
+    heading("Irish Moss"),
+    headingRule("----------"),
+    body("Added in the final stage of the wort boil to remove the larger malt proteins. It"),
+    body("can also be used when other grains are added to the boil."),
+    blank(),
+    heading("Gelatin Finings"),
+    headingRule("---------------"),
+    body("A good general fining agent that traps the larger particles and forces them to"),
+    body("settle out of the beer."),
+    blank(),
+    body("Finings give a beer clarity and brilliance like that of commercial beers. Not"),
+    body("every beer needs them, but they suit heavy grain beers well. Time and"),
+    body("temperature also help a beer to clarify."),
+};
+
+constexpr ContentPage kMaltsPages[] = {{kMaltsPage1}, {kMaltsPage2}};
+constexpr ContentPage kHopsPages[] = {{kHopsPage1}, {kHopsPage2}, {kHopsPage3}};
+constexpr ContentPage kYeastPages[] = {{kYeastPage}};
+constexpr ContentPage kSugarsPages[] = {{kSugarsPage1}, {kSugarsPage2}};
+constexpr ContentPage kFlavoringsPages[] = {{kFlavoringsPage}};
+constexpr ContentPage kAdditivesPages[] = {{kAdditivesPage1}, {kAdditivesPage2}};
+constexpr ContentPage kFiningsPages[] = {{kFiningsPage}};
+
+// The titles keep their own wording and spelling; the finings rule is one dash longer than its title.
+constexpr GuideTopic kTopics[] = {
+    {"Malts and Malt Extracts!", 30, "------------------------", kMaltsPages},
+    {"Hops: pellets, plugs and leaves", 25, "-------------------------------", kHopsPages},
+    {"Yeast: Top and Bottom Fermenting", 26, "--------------------------------", kYeastPages},
+    {"Sugar: Corn, Cain and Milk", 26, "--------------------------", kSugarsPages},
+    {"Flavorings (ex: spruce, licorice, ginger)", 20, "-----------------------------------------",
+     kFlavoringsPages},
+    {"Misc. Additives (ex: Water Salts, Yeast Food)", 20, "---------------------------------------------",
+     kAdditivesPages},
+    {"Finings (Isinglass, Irish Moss)", 28, "--------------------------------", kFiningsPages},
+};
+
+constexpr std::string_view kEntries[] = {
+    "1) Malts and Malt Extracts",
+    "2) Hops: pellets, plugs and leaves",
+    "3) Yeasts: Top and bottom fermenting",
+    "4) Sugars: corn, cane and milk",
+    "5) Flavorings (ex: spruce, licorice, ginger)",
+    "6) Misc. Additives (ex: water salts, yeast food)",
+    "7) Finings (isinglass, irish moss, etc.)",
+};
 
 }  // namespace
 
