@@ -9,7 +9,7 @@ namespace {
 
 TEST(ProgramSmoke, BothProgramsRunInProcess) {
   con::testing::Harness guideRun(guide::kModuleName);
-  guideRun.terminal.script({"x"});
+  guideRun.terminal.script({"x", "6"});
   EXPECT_GE(guideRun.run(guide::runGuide), 0);
   con::testing::Harness formulatorRun(formulator::kModuleName, true);
   formulatorRun.terminal.script({"x"});

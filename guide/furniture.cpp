@@ -1,0 +1,81 @@
+// The guide's shared screen furniture: banner box, page key wait and menu key reading.
+#include "guide/furniture.h"
+
+#include <string>
+
+namespace guide {
+
+namespace {
+
+constexpr char kDoubleTopLeft = '\xC9';
+constexpr char kDoubleTopRight = '\xBB';
+constexpr char kDoubleBottomLeft = '\xC8';
+constexpr char kDoubleBottomRight = '\xBC';
+constexpr char kDoubleHorizontal = '\xCD';
+constexpr char kDoubleVertical = '\xBA';
+constexpr int kBoxInnerWidth = 77;  // columns 2 to 78
+
+void drawBoxEdge(con::Console& console, char left, char right) {
+  console.putText(std::string(1, left));
+  console.putText(std::string(kBoxInnerWidth, kDoubleHorizontal));
+  console.putLine(std::string(1, right));
+}
+
+}  // namespace
+
+void drawBannerBox(con::Console& console) {
+  console.setColor(colour::kLightMagenta, colour::kBlue, colour::kBlack);
+  drawBoxEdge(console, kDoubleTopLeft, kDoubleTopRight);
+  const std::string bar(1, kDoubleVertical);
+  console.locate(2, 1);
+  console.putLine(bar);
+  console.locate(2, 79);
+  console.putLine(bar);
+  drawBoxEdge(console, kDoubleBottomLeft, kDoubleBottomRight);
+  console.setColor(colour::kLightGreen, colour::kBlue, colour::kBlack);
+  console.locate(2, 2);
+  console.putLine(kShadedBlock);
+  console.locate(2, 72);
+  console.putLine(kShadedBlock);
+}
+
+void waitAnyKey(con::Console& console) {
+  for (;;) {
+    // Rewritten before every poll; an unchanged screen costs the terminal nothing.
+    console.setColor(colour::kWhite, colour::kBlack);
+    console.locate(23, 26);
+    console.putLine("Press any old key to continue:");
+    if (!console.pollKey().empty()) return;
+  }
+}
+
+int menuKeyValue(std::string_view key) {
+  std::size_t at = 0;
+  while (at < key.size() && (key[at] == ' ' || key[at] == '\t' || key[at] == '\n')) ++at;
+  int value = 0;
+  for (; at < key.size() && key[at] >= '0' && key[at] <= '9'; ++at) {
+    if (value < 100000) value = value * 10 + (key[at] - '0');  // beyond every menu: stop growing
+  }
+  return value;
+}
+
+int readMenuKey(con::Console& console, int highest, bool writesPrompt) {
+  for (;;) {
+    if (writesPrompt) {
+      console.setColor(colour::kWhite, colour::kBlack);
+      console.locate(17, 1);
+      console.putLine("Choose one:");
+    }
+    const std::string key = console.pollKey();
+    if (key.empty()) continue;
+    const int value = menuKeyValue(key);
+    if (value < 1 || value > highest) {
+      console.playTune(kRejectTune);
+      continue;
+    }
+    console.playTune(kAcceptTune);
+    return value;
+  }
+}
+
+}  // namespace guide
