@@ -37,7 +37,7 @@ struct FinishingHopEntry {
 template <class Entry>
 struct IngredientList {
   std::int16_t count = 0;
-  std::vector<Entry> entries{1};
+  std::vector<Entry> entries = std::vector<Entry>(1);
 
   const Entry& operator[](int number) const {
     if (number < 1 || number > count) throw std::out_of_range("ingredient entry number outside the list");

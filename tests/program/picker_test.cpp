@@ -191,3 +191,74 @@ TEST(ListLayout, HeaderLineRepeatsFromTheRightMarkerColumn) {
 
 }  // namespace
 }  // namespace formulator
+
+namespace formulator {
+namespace {
+
+// A small list screen: three entries with one amount each, a status line on row 21.
+class TallyScreen final : public ListScreen {
+ public:
+  const ListScreenShape& shape() const override {
+    static const ListScreenShape kShape{
+        "First heading", "Second heading", "   ITEM   AMT", "   \\   \\ ##.##", "##.##", 41, 10, 50};
+    return kShape;
+  }
+  int count() const override { return 3; }
+  std::vector<con::UsingValue> rowValues(int entry) const override {
+    return {std::string(1, static_cast<char>('A' + entry - 1)) + "item",
+            amounts[static_cast<std::size_t>(entry)]};
+  }
+  std::optional<std::vector<con::UsingValue>> amountValues(int entry) const override {
+    if (entry == 3) return std::nullopt;  // like the grain bill's volume entry
+    return std::vector<con::UsingValue>{amounts[static_cast<std::size_t>(entry)]};
+  }
+  void showStatus(con::Console& console, const ListLayout& layout) override {
+    EXPECT_EQ(layout.count(), 3);
+    ++statusShown;
+    writeRowText(console, 21, "Total = ");
+    console.putUsing("##.##", {amounts[1] + amounts[2] + amounts[3]}, false);
+    console.locate(23, 71);
+    console.putText("kept");  // the question row's blanking leaves columns 71 to 80 alone
+  }
+  void stepAmount(int entry, bool up) override {
+    amounts[static_cast<std::size_t>(entry)] += up ? 0.25f : -0.25f;
+  }
+  void askAmount(con::Console&, int entry) override { asked.push_back(entry); }
+  void writeReport(con::Console& console) override {
+    rowAtReport = con::testing::rowText(console.screen(), 23);
+  }
+
+  std::vector<float> amounts = std::vector<float>(4, 0.0f);
+  std::vector<int> asked;
+  int statusShown = 0;
+  std::string rowAtReport;
+};
+
+TEST(ListScreenOrder, DrawsPicksActsAndEndsWithTheReportSteps) {
+  Harness h(kModuleName, true);
+  TallyScreen screen;
+  std::vector<std::string> text;
+  h.terminal.onWait([&](const con::Screen& s) { text.push_back(con::testing::screenText(s)); });
+  h.terminal.script({"+", "Down", "Down", "+", "Up", "Enter", "Esc", "z"});
+  EXPECT_EQ(h.run([&](con::Console& c) {
+    c.setColor(14, 0);
+    runListScreen(c, screen);
+  }),
+            -1);
+  ASSERT_EQ(text.size(), 8u);
+  const std::string first = text[0];
+  EXPECT_EQ(first.substr(0, first.find('\n', first.find('\n', first.find('\n') + 1) + 1)),
+            "First heading\nSecond heading\n   ITEM   AMT" + std::string(27, ' ') + "   ITEM   AMT");
+  EXPECT_EQ(h.row(4), "   Aitem  0.25" + std::string(26, ' ') + "   Bitem  0.00");
+  EXPECT_EQ(h.row(5), std::string(40, ' ') + "   Citem  0.00");  // entry 3 has no amount field to rewrite
+  EXPECT_EQ(h.row(21), "Total =  0.50");
+  EXPECT_EQ(screen.amounts, (std::vector<float>{0, 0.25f, 0, 0.25f}));
+  EXPECT_EQ(screen.asked, std::vector<int>{2});
+  EXPECT_EQ(screen.statusShown, 4);  // before every pick
+  EXPECT_EQ(screen.rowAtReport, "Writing recipe to print file" + std::string(42, ' ') + "kept");
+  EXPECT_EQ(con::testing::rowText(h.terminal.shown(), 23).substr(0, 25), "press any key to continue");
+  EXPECT_EQ(h.terminal.scriptLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace formulator
