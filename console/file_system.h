@@ -1,0 +1,41 @@
+// The operating system's files as TextFile uses them, behind an interface so tests can make them fail.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace con {
+
+enum class FileMode { Input, Output, Append };
+
+// One open file. Results carry the operating system's error number (errno) on failure.
+class FileHandle {
+ public:
+  virtual ~FileHandle() = default;
+  // Bytes read into buffer (0 at the physical end), or -errno.
+  virtual long read(char* buffer, std::size_t size) = 0;
+  // Bytes taken, which may be fewer than offered (a short write), or -errno.
+  virtual long write(std::string_view bytes) = 0;
+  // 0, or the errno of a failure the system reports only on close.
+  virtual int close() = 0;
+};
+
+struct OpenResult {
+  std::unique_ptr<FileHandle> handle;  // null on failure
+  int error = 0;                       // errno when handle is null
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Input: the file must exist and is not a directory. Output: created or emptied. Append: at the end,
+  // created when missing.
+  virtual OpenResult open(const std::string& name, FileMode mode) = 0;
+};
+
+// The real files of the current working directory.
+FileSystem& systemFileSystem();
+
+}  // namespace con

@@ -1,0 +1,239 @@
+// Sequential text files: the delimiter rules of the item and line readers, the writers, and error mapping.
+#include "console/text_file.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+
+namespace con {
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+constexpr int kMaxBufferSize = 32767;
+
+// The smallest magnitude that no longer rounds to a finite float: FLT_MAX plus half of its last unit.
+const double kFloatOverflowEdge = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+
+bool opening(FileStep step) {
+  return step == FileStep::OpenInput || step == FileStep::OpenOutput;
+}
+
+}  // namespace
+
+int fileErrorNumber(int osError, FileStep step) {
+  switch (osError) {
+    case ENOENT:
+      return step == FileStep::OpenInput ? err::kFileNotFound : err::kPathFileAccess;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case ETXTBSY:
+    case EEXIST:
+      return err::kPathFileAccess;
+    case EROFS:
+      return err::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return err::kDiskFull;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ESTALE:
+      return err::kDiskNotReady;
+    case EIO:
+      return step == FileStep::Read ? err::kDiskMediaError : err::kDeviceIoError;
+    default:
+      return opening(step) ? err::kPathFileAccess : err::kDeviceIoError;
+  }
+}
+
+TextFile::TextFile(Console& console, FileSystem& files) : console_(console), files_(files) {}
+
+TextFile::TextFile(Console& console, std::string_view name, FileMode mode, int bufferSize, FileSystem& files)
+    : TextFile(console, files) {
+  open(name, mode, bufferSize);
+}
+
+TextFile::~TextFile() {
+  // Writes go straight to the system, so nothing is lost here; a close error cannot be reported any more.
+  if (handle_) closeForEnding();
+}
+
+void TextFile::fail(int number) {
+  console_.fatalError(number);
+}
+
+void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
+  if (bufferSize < 1 || bufferSize > kMaxBufferSize) fail(err::kIllegalFunctionCall);
+  if (handle_) close();
+  OpenResult opened = files_.open(std::string(name), mode);
+  if (!opened.handle) {
+    fail(fileErrorNumber(opened.error, mode == FileMode::Input ? FileStep::OpenInput : FileStep::OpenOutput));
+  }
+  handle_ = std::move(opened.handle);
+  mode_ = mode;
+  buffer_.assign(mode == FileMode::Input ? static_cast<std::size_t>(bufferSize) : 0, '\0');
+  pos_ = len_ = 0;
+  physicalEnd_ = false;
+  console_.openChannel(this);
+}
+
+void TextFile::close() {
+  if (!handle_) return;
+  console_.closeChannel(this);
+  std::unique_ptr<FileHandle> handle = std::move(handle_);
+  const int error = handle->close();
+  // Closing an input file cannot fail; for a written file the system may report a late write failure here.
+  if (error != 0 && mode_ != FileMode::Input) fail(fileErrorNumber(error, FileStep::Close));
+}
+
+void TextFile::closeForEnding() {
+  console_.closeChannel(this);
+  std::unique_ptr<FileHandle> handle = std::move(handle_);
+  if (handle) handle->close();
+}
+
+void TextFile::requireInput() {
+  // A closed file or one opened for writing cannot be read.
+  if (!handle_ || mode_ != FileMode::Input) fail(err::kBadFileMode);
+}
+
+void TextFile::requireOutput() {
+  if (!handle_ || mode_ == FileMode::Input) fail(err::kBadFileMode);
+}
+
+// --- Reading ---
+
+int TextFile::peek() {
+  if (pos_ == len_) {
+    if (physicalEnd_) return kEnd;
+    const long n = handle_->read(buffer_.data(), buffer_.size());
+    if (n < 0) fail(fileErrorNumber(static_cast<int>(-n), FileStep::Read));
+    pos_ = 0;
+    len_ = static_cast<std::size_t>(n);
+    if (n == 0) {
+      physicalEnd_ = true;
+      return kEnd;
+    }
+  }
+  const int ch = static_cast<unsigned char>(buffer_[pos_]);
+  return ch == kCtrlZ ? kEnd : ch;  // nothing after a Ctrl+Z is ever read
+}
+
+int TextFile::take() {
+  const int ch = peek();
+  if (ch != kEnd) advance();
+  return ch;
+}
+
+void TextFile::skipSpaces() {
+  while (peek() == ' ') advance();
+}
+
+// After an item: spaces, then one comma, or one CR with the LF right after it.
+void TextFile::finishItem() {
+  skipSpaces();
+  const int ch = peek();
+  if (ch == ',') {
+    advance();
+  } else if (ch == '\r') {
+    advance();
+    if (peek() == '\n') advance();
+  }
+}
+
+bool TextFile::atEnd() {
+  requireInput();
+  return peek() == kEnd;
+}
+
+void TextFile::readItem(std::string& text) {
+  requireInput();
+  skipSpaces();
+  if (peek() == kEnd) fail(err::kInputPastEnd);
+  std::string item;
+  if (peek() == '"') {
+    advance();
+    // Everything up to the closing quote, line ends included.
+    for (int ch = take(); ch != kEnd && ch != '"'; ch = take()) item.push_back(static_cast<char>(ch));
+  } else {
+    for (int ch = peek(); ch != kEnd && ch != ',' && ch != '\r'; ch = peek()) {
+      advance();
+      if (ch != '\n') item.push_back(static_cast<char>(ch));  // a bare LF is dropped
+    }
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+  }
+  finishItem();
+  text = std::move(item);
+}
+
+// A number field runs to a comma, a space or a CR; line feeds in it are left to the number reader, which
+// ignores them.
+std::string TextFile::readNumberField() {
+  requireInput();
+  skipSpaces();
+  if (peek() == kEnd) fail(err::kInputPastEnd);
+  std::string field;
+  for (int ch = peek(); ch != kEnd && ch != ',' && ch != ' ' && ch != '\r'; ch = peek()) {
+    advance();
+    field.push_back(static_cast<char>(ch));
+  }
+  finishItem();
+  return field;
+}
+
+void TextFile::readItem(std::int16_t& whole) {
+  const double value = std::nearbyint(Console::textToNumber(readNumberField()));  // halves to even
+  if (!(value >= INT16_MIN && value <= INT16_MAX)) fail(err::kOverflow);
+  whole = static_cast<std::int16_t>(value);
+}
+
+void TextFile::readItem(float& quantity) {
+  const double value = Console::textToNumber(readNumberField());
+  if (!(std::fabs(value) < kFloatOverflowEdge)) fail(err::kOverflow);
+  quantity = static_cast<float>(value);
+}
+
+std::string TextFile::readLine() {
+  requireInput();
+  if (peek() == kEnd) fail(err::kInputPastEnd);
+  std::string line;
+  for (int ch = take(); ch != kEnd; ch = take()) {
+    if (ch == '\r') {
+      if (peek() == '\n') advance();
+      break;
+    }
+    line.push_back(static_cast<char>(ch));  // a bare LF stays in the line
+  }
+  return line;
+}
+
+// --- Writing ---
+
+void TextFile::writeBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const long n = handle_->write(bytes);
+    if (n < 0) fail(fileErrorNumber(static_cast<int>(-n), FileStep::Write));
+    if (n == 0) fail(err::kDiskFull);  // the disk takes nothing more
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void TextFile::putText(std::string_view text) {
+  requireOutput();
+  writeBytes(text);
+}
+
+void TextFile::putLine(std::string_view text) {
+  requireOutput();
+  std::string line(text);
+  line += "\r\n";
+  writeBytes(line);
+}
+
+}  // namespace con

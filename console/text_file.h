@@ -1,0 +1,77 @@
+// Sequential text files on channel 1: open in a mode, the item and line readers, the writers, close.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/file_system.h"
+
+namespace con {
+
+// Which step of file handling met an operating-system error; the same errno can mean different things.
+enum class FileStep { OpenInput, OpenOutput, Read, Write, Close };
+
+// The run-time error number for an operating-system error (errno) met at a step.
+int fileErrorNumber(int osError, FileStep step);
+
+// A file of code page 437 bytes with lines ended by CR LF; a Ctrl+Z byte or the physical end ends its data.
+// Every failure ends the program through the console's fatal report at its current error site. While open,
+// the file is the console's channel, so every ending closes it.
+class TextFile final : public OpenChannel {
+ public:
+  static constexpr int kDefaultBufferSize = 512;
+
+  explicit TextFile(Console& console, FileSystem& files = systemFileSystem());
+  TextFile(Console& console, std::string_view name, FileMode mode, int bufferSize = kDefaultBufferSize,
+           FileSystem& files = systemFileSystem());
+  ~TextFile() override;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // The buffer size only sets how much is read at a time (1 to 32767); it never changes what is read.
+  void open(std::string_view name, FileMode mode, int bufferSize = kDefaultBufferSize);
+  bool isOpen() const { return handle_ != nullptr; }
+
+  // The next item as a text, a 16-bit whole number or a 32-bit float.
+  void readItem(std::string& text);
+  void readItem(std::int16_t& whole);
+  void readItem(float& quantity);
+  std::string readLine();
+  bool atEnd();
+
+  // Written exactly as the screen would show them, with no line width; putLine ends the line with CR LF.
+  void putText(std::string_view text);
+  void putLine(std::string_view text = {});
+
+  void close();
+  void closeForEnding() override;
+
+ private:
+  static constexpr int kEnd = -1;  // no more data: the physical end or a Ctrl+Z byte
+
+  int peek();
+  void advance() { ++pos_; }
+  int take();
+  void skipSpaces();
+  void finishItem();
+  std::string readNumberField();
+  void requireInput();
+  void requireOutput();
+  void writeBytes(std::string_view bytes);
+  [[noreturn]] void fail(int number);
+
+  Console& console_;
+  FileSystem& files_;
+  std::unique_ptr<FileHandle> handle_;
+  FileMode mode_ = FileMode::Input;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool physicalEnd_ = false;
+};
+
+}  // namespace con

@@ -1,0 +1,597 @@
+// Text files: the item and line readers as byte tables, the writers byte for byte, and the error mapping.
+#include "console/text_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <variant>
+
+#include "console/headless_terminal.h"
+
+namespace con {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Harness;
+
+std::string printable(std::string_view bytes) {
+  std::string out;
+  for (unsigned char ch : bytes) {
+    if (ch >= 32 && ch < 127 && ch != '\\') {
+      out.push_back(static_cast<char>(ch));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "textfile-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string file(std::string_view name) const { return (path_ / name).string(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void writeRaw(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readRaw(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One read and what it must give; the kind of read follows the type of the expected value.
+using Item = std::variant<std::string, std::int16_t, float>;
+
+std::string show(const Item& item) {
+  if (const auto* text = std::get_if<std::string>(&item)) return "text \"" + printable(*text) + "\"";
+  if (const auto* whole = std::get_if<std::int16_t>(&item)) return "whole " + std::to_string(*whole);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "float %.9g", static_cast<double>(std::get<float>(item)));
+  return buf;
+}
+
+Item readLike(TextFile& file, const Item& want) {
+  if (std::holds_alternative<std::string>(want)) {
+    std::string text;
+    file.readItem(text);
+    return text;
+  }
+  if (std::holds_alternative<std::int16_t>(want)) {
+    std::int16_t whole = -1;
+    file.readItem(whole);
+    return whole;
+  }
+  float quantity = -1;
+  file.readItem(quantity);
+  return quantity;
+}
+
+std::int16_t whole(int v) {
+  return static_cast<std::int16_t>(v);
+}
+
+TEST(TextFileItems, DelimiterRules) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Item> items;
+    bool endAfter;  // atEnd once the items are read
+  };
+  const std::vector<Case> cases = {
+      {"three items on a line, then the next line",
+       "Pale Malt,1.04,3\r\nNext",
+       {"Pale Malt", "1.04", "3", "Next"},
+       true},
+      {"leading spaces skipped, trailing spaces cut", "   Crystal  ,x", {"Crystal", "x"}, true},
+      {"quotes keep commas and line ends", "\"a,b\r\nc\",next", {"a,b\r\nc", "next"}, true},
+      {"spaces and CR LF after a closing quote", "\"q\"  \r\nz", {"q", "z"}, true},
+      {"text after a closing quote stays", "\"q\"rest,z", {"q", "rest", "z"}, true},
+      {"bare LF dropped from an unquoted text", "ab\ncd,e", {"abcd", "e"}, true},
+      {"unquoted text runs to CR, inner spaces kept", "ab cd\r\nef", {"ab cd", "ef"}, true},
+      {"empty item between commas", "a,,b", {"a", "", "b"}, true},
+      {"CR without LF ends an item", "a\rb", {"a", "b"}, true},
+      {"tabs are not skipped", "\tx,y", {"\tx", "y"}, true},
+      {"end of data inside quotes ends the item", "\"abc", {"abc"}, true},
+      {"Ctrl+Z ends the data",
+       "a,b\x1A"
+       "c,d",
+       {"a", "b"},
+       true},
+      {"CP437 bytes as stored", "\xB0\xDB\x80,\x01", {"\xB0\xDB\x80", "\x01"}, true},
+      {"a line with a trailing comma leaves an empty item", "x,\r\n", {"x", ""}, true},
+      {"spaces before the end", "x   ", {"x"}, true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
+    writeRaw(dir.file("items.dat"), c.bytes);
+    Harness h("KAVROLIN");
+    std::vector<std::string> got, want;
+    bool endAfter = false;
+    const int status = h.run([&](Console& con) {
+      TextFile file(con, dir.file("items.dat"), FileMode::Input);
+      for (const Item& item : c.items) {
+        got.push_back(show(readLike(file, item)));
+        want.push_back(show(item));
+      }
+      endAfter = file.atEnd();
+      file.close();
+    });
+    EXPECT_EQ(status, -1) << h.text();
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(endAfter, c.endAfter);
+  }
+}
+
+TEST(TextFileItems, FailuresEndTheProgram) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Item> items;  // the last one fails
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", "", {""}, "Input past end of file"},
+      {"only spaces", "   ", {whole(0)}, "Input past end of file"},
+      {"after the last item", "a,", {"a", ""}, "Input past end of file"},
+      {"after the last line end", "a\r\n", {"a", 0.0f}, "Input past end of file"},
+      {"starts with Ctrl+Z",
+       "\x1A"
+       "5",
+       {whole(5)},
+       "Input past end of file"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
+    writeRaw(dir.file("items.dat"), c.bytes);
+    Harness h("KAVROLIN");
+    h.terminal.script({"x"});
+    int reads = 0;
+    const int status = h.run([&](Console& con) {
+      con.setErrorSite(ErrorSite{120, 0x1A2B, 0x00C4});
+      TextFile file(con, dir.file("items.dat"), FileMode::Input);
+      for (const Item& item : c.items) {
+        readLike(file, item);
+        ++reads;
+      }
+    });
+    EXPECT_EQ(status, exit_status::kFatal);
+    EXPECT_EQ(reads, static_cast<int>(c.items.size()) - 1);
+    EXPECT_NE(h.text().find(std::string(c.message) + " in line 120 of module KAVROLIN at address 1A2B:00C4"),
+              std::string::npos)
+        << h.text();
+    EXPECT_EQ(h.console.channel(), nullptr);
+  }
+}
+
+TEST(TextFileLines, LineRules) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+    int bufferSize = TextFile::kDefaultBufferSize;
+  };
+  const std::vector<Case> cases = {
+      {"commas and quotes kept", "a, \"b\" ,c\r\nnext\r\n", {"a, \"b\" ,c", "next"}},
+      {"leading spaces kept", "  lead\r\n", {"  lead"}},
+      {"bare LF stays in the line", "one\ntwo\r\n", {"one\ntwo"}},
+      {"bare LF file reads as one line", "a\nb\nc\n", {"a\nb\nc\n"}},
+      {"last line without CR LF", "first\r\nlast", {"first", "last"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"CR alone ends a line", "a\rb", {"a", "b"}},
+      {"Ctrl+Z ends the data",
+       "ab\x1A"
+       "cd\r\n",
+       {"ab"}},
+      {"Ctrl+Z right after a line end", "ab\r\n\x1A\r\nmore", {"ab"}},
+      {"CP437 bytes as stored", "\xC9\xCD\xBB\x01\x07\r\n", {"\xC9\xCD\xBB\x01\x07"}},
+      {"page-break line", "~\r\n~ \r\n", {"~", "~ "}},
+      {"a line far longer than the buffer",
+       std::string(2000, 'x') + "\r\ny",
+       {std::string(2000, 'x'), "y"},
+       79},
+      {"CR LF split across buffer refills", "ab\r\ncd\r\n", {"ab", "cd"}, 3},
+      {"one-byte buffer", "ab\r\n\"c\"\r\n", {"ab", "\"c\""}, 1},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes.substr(0, 60)));
+    writeRaw(dir.file("recipe.lst"), c.bytes);
+    Harness h("KELDRIM");
+    std::vector<std::string> got;
+    const int status = h.run([&](Console& con) {
+      TextFile file(con, dir.file("recipe.lst"), FileMode::Input, c.bufferSize);
+      while (!file.atEnd()) got.push_back(file.readLine());
+      file.close();
+    });
+    EXPECT_EQ(status, -1) << h.text();
+    EXPECT_EQ(got, c.lines);
+  }
+}
+
+TEST(TextFileLines, ReadingPastTheLastLineIsInputPastEnd) {
+  TempDir dir;
+  writeRaw(dir.file("recipe.lst"), "only\r\n");
+  Harness h("KELDRIM");
+  h.terminal.script({"x"});
+  bool endBefore = true, endAfter = false;
+  const int status = h.run([&](Console& con) {
+    TextFile file(con, dir.file("recipe.lst"), FileMode::Input, 79);
+    endBefore = file.atEnd();
+    file.readLine();
+    endAfter = file.atEnd();
+    file.readLine();
+  });
+  EXPECT_FALSE(endBefore);
+  EXPECT_TRUE(endAfter);
+  EXPECT_EQ(status, exit_status::kFatal);
+  EXPECT_NE(h.text().find("Input past end of file in module KELDRIM  at address 0000:0000"),
+            std::string::npos)
+      << h.text();
+}
+
+TEST(TextFileWriting, BytesAreExact) {
+  TempDir dir;
+  const std::string path = dir.file("recipe.prn");
+  writeRaw(path, "old contents that must go\r\n");
+  Harness h("KAVROLIN");
+  const int status = h.run([&](Console& con) {
+    TextFile file(con, path, FileMode::Output);
+    file.putText("Recipe for ");
+    file.putLine(" gallons of wort");
+    file.putLine(" ");
+    file.putLine();
+    file.putLine(std::string(300, 'w'));  // no line width in a file
+    file.putText("\xB0\xDB\x0C");
+    file.close();
+    TextFile more(con, path, FileMode::Append);
+    more.putLine("appended");
+    more.close();
+  });
+  EXPECT_EQ(status, -1) << h.text();
+  const std::string want = "Recipe for  gallons of wort\r\n \r\n\r\n" + std::string(300, 'w') +
+                           "\r\n\xB0\xDB\x0C"
+                           "appended\r\n";
+  EXPECT_EQ(printable(readRaw(path)), printable(want));
+}
+
+TEST(TextFileWriting, AppendCreatesAMissingFile) {
+  TempDir dir;
+  const std::string path = dir.file("recipe.prn");
+  Harness h("KAVROLIN");
+  h.run([&](Console& con) {
+    TextFile file(con, path, FileMode::Append);
+    file.putLine("x");
+  });  // closed by its destructor
+  EXPECT_EQ(readRaw(path), "x\r\n");
+}
+
+TEST(TextFileChannel, TheOpenFileIsTheConsolesChannelAndEndingsCloseIt) {
+  TempDir dir;
+  const std::string path = dir.file("recipe.prn");
+  Harness h("KAVROLIN");
+  h.terminal.script({"x"});
+  OpenChannel* during = nullptr;
+  const int status = h.run([&](Console& con) {
+    TextFile file(con, path, FileMode::Output);
+    during = con.channel();
+    file.putLine("first section");
+    con.setColor(32);  // any fatal error
+  });
+  EXPECT_NE(during, nullptr);
+  EXPECT_EQ(status, exit_status::kFatal);
+  EXPECT_EQ(h.console.channel(), nullptr);
+  EXPECT_EQ(readRaw(path), "first section\r\n");
+}
+
+TEST(TextFileChannel, WrongDirectionIsBadFileMode) {
+  TempDir dir;
+  writeRaw(dir.file("a.dat"), "x\r\n");
+  struct Case {
+    const char* what;
+    FileMode mode;
+    std::function<void(TextFile&)> use;
+  };
+  const Case cases[] = {
+      {"write to an input file", FileMode::Input, [](TextFile& f) { f.putLine("x"); }},
+      {"read from an output file", FileMode::Output, [](TextFile& f) { f.readLine(); }},
+      {"end test on an append file", FileMode::Append, [](TextFile& f) { f.atEnd(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h("KAVROLIN");
+    h.terminal.script({"x"});
+    EXPECT_EQ(h.run([&](Console& con) {
+      TextFile file(con, dir.file("a.dat"), c.mode);
+      c.use(file);
+    }),
+              exit_status::kFatal);
+    EXPECT_NE(h.text().find("Bad file mode in module"), std::string::npos) << h.text();
+  }
+}
+
+// --- Operating-system errors ---
+
+TEST(TextFileErrors, ErrnoMapping) {
+  struct Case {
+    int osError;
+    FileStep step;
+    int number;
+  };
+  const Case cases[] = {
+      {ENOENT, FileStep::OpenInput, err::kFileNotFound},
+      {ENOENT, FileStep::OpenOutput, err::kPathFileAccess},
+      {EISDIR, FileStep::OpenInput, err::kPathFileAccess},
+      {EISDIR, FileStep::OpenOutput, err::kPathFileAccess},
+      {EACCES, FileStep::OpenInput, err::kPathFileAccess},
+      {EACCES, FileStep::OpenOutput, err::kPathFileAccess},
+      {EPERM, FileStep::OpenOutput, err::kPathFileAccess},
+      {EROFS, FileStep::OpenOutput, err::kPermissionDenied},
+      {ENOSPC, FileStep::OpenOutput, err::kDiskFull},
+      {ENOSPC, FileStep::Write, err::kDiskFull},
+      {EDQUOT, FileStep::Write, err::kDiskFull},
+      {EFBIG, FileStep::Write, err::kDiskFull},
+      {ENOSPC, FileStep::Close, err::kDiskFull},
+      {EIO, FileStep::Read, err::kDiskMediaError},
+      {EIO, FileStep::Write, err::kDeviceIoError},
+      {EIO, FileStep::Close, err::kDeviceIoError},
+      {ENOMEDIUM, FileStep::OpenInput, err::kDiskNotReady},
+      {ENXIO, FileStep::Read, err::kDiskNotReady},
+      {EMFILE, FileStep::OpenInput, err::kPathFileAccess},
+      {EINVAL, FileStep::Write, err::kDeviceIoError},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileErrorNumber(c.osError, c.step), c.number)
+        << "errno " << c.osError << " (" << std::strerror(c.osError) << ") at step "
+        << static_cast<int>(c.step);
+  }
+}
+
+// Opens a file on a console and reports the error message that ended the run ("" when none did).
+std::string messageOfOpening(const std::string& path, FileMode mode, std::string_view write = {}) {
+  Harness h("KELDRIM");
+  h.terminal.script({"x"});
+  const int status = h.run([&](Console& con) {
+    TextFile file(con, path, mode);
+    if (!write.empty()) file.putText(write);
+    file.close();
+  });
+  if (status == -1) return "";
+  const std::string text = h.text();
+  const std::size_t at = text.find(" in module KELDRIM  at address ");
+  if (at == std::string::npos) return "no report: " + text;
+  const std::size_t start = text.rfind('\n', at);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     at - (start == std::string::npos ? 0 : start + 1));
+}
+
+TEST(TextFileErrors, RealFiles) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "folder");
+  struct Case {
+    const char* what;
+    std::string path;
+    FileMode mode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing input", dir.file("hop.dat"), FileMode::Input, "File not found"},
+      {"directory as input", dir.file("folder"), FileMode::Input, "Path/File access error"},
+      {"directory as output", dir.file("folder"), FileMode::Output, "Path/File access error"},
+      {"directory for append", dir.file("folder"), FileMode::Append, "Path/File access error"},
+      {"output in a missing folder", dir.file("gone/recipe.prn"), FileMode::Output, "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(messageOfOpening(c.path, c.mode), c.message);
+  }
+}
+
+// Permissions do not bind the superuser, so under root the checks run in a child that has become "nobody".
+void checkPermissionErrors(const TempDir& dir) {
+  writeRaw(dir.file("locked.dat"), "x");
+  fs::permissions(dir.file("locked.dat"), fs::perms::none);
+  fs::create_directory(dir.path() / "readonly");
+  fs::permissions(dir.path() / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::pair<std::string, std::string> checks[] = {
+      {messageOfOpening(dir.file("locked.dat"), FileMode::Input), "Path/File access error"},
+      {messageOfOpening(dir.file("locked.dat"), FileMode::Output), "Path/File access error"},
+      {messageOfOpening(dir.file("locked.dat"), FileMode::Append), "Path/File access error"},
+      {messageOfOpening(dir.file("readonly/recipe.prn"), FileMode::Output), "Path/File access error"},
+  };
+  int wrong = 0;
+  for (const auto& [got, want] : checks) {
+    if (got != want) std::fprintf(stderr, "got \"%s\", want \"%s\"\n", got.c_str(), want.c_str()), ++wrong;
+  }
+  std::exit(wrong == 0 ? 0 : 1);
+}
+
+TEST(TextFileErrors, UnreadableAndUnwritableFiles) {
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(2);
+        checkPermissionErrors(dir);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A small tmpfs in a mount namespace of this test process alone, so nothing is left mounted.
+bool mountPrivateTmpfs(const fs::path& where, const char* options) {
+  static bool privateNamespace =
+      ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  if (!privateNamespace) return false;
+  const bool readOnly = std::string_view(options).find("ro") != std::string_view::npos;
+  return ::mount("tmpfs", where.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options) == 0;
+}
+
+TEST(TextFileErrors, FullAndReadOnlyFileSystems) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "small");
+  fs::create_directory(dir.path() / "ro");
+  if (!mountPrivateTmpfs(dir.path() / "small", "size=16k") || !mountPrivateTmpfs(dir.path() / "ro", "ro")) {
+    GTEST_SKIP() << "this machine does not allow mounting a small file system here";
+  }
+  EXPECT_EQ(messageOfOpening(dir.file("ro/recipe.prn"), FileMode::Output), "Permission denied");
+  EXPECT_EQ(messageOfOpening(dir.file("ro/recipe.prn"), FileMode::Append), "Permission denied");
+  EXPECT_EQ(messageOfOpening(dir.file("small/recipe.prn"), FileMode::Output, std::string(64 * 1024, 'r')),
+            "Disk full");
+  ::umount2((dir.path() / "small").c_str(), MNT_DETACH);
+  ::umount2((dir.path() / "ro").c_str(), MNT_DETACH);
+}
+
+// A file system over the real one whose writes, reads and closes misbehave on request.
+class FaultyFiles final : public FileSystem {
+ public:
+  std::size_t maxChunk = SIZE_MAX;  // bytes a single write takes (short writes)
+  std::size_t capacity = SIZE_MAX;  // bytes the disk takes in all
+  bool zeroWhenFull = false;        // a full disk answers 0 instead of ENOSPC
+  int readError = 0;
+  int closeError = 0;
+
+  OpenResult open(const std::string& name, FileMode mode) override {
+    OpenResult real = systemFileSystem().open(name, mode);
+    if (!real.handle) return real;
+    return {std::make_unique<Handle>(*this, std::move(real.handle)), 0};
+  }
+
+ private:
+  class Handle final : public FileHandle {
+   public:
+    Handle(FaultyFiles& owner, std::unique_ptr<FileHandle> real) : owner_(owner), real_(std::move(real)) {}
+    long read(char* buffer, std::size_t size) override {
+      return owner_.readError ? -owner_.readError : real_->read(buffer, size);
+    }
+    long write(std::string_view bytes) override {
+      if (owner_.capacity == 0) return owner_.zeroWhenFull ? 0 : -ENOSPC;
+      const std::size_t n = std::min({bytes.size(), owner_.maxChunk, owner_.capacity});
+      const long done = real_->write(bytes.substr(0, n));
+      if (done > 0 && owner_.capacity != SIZE_MAX) owner_.capacity -= static_cast<std::size_t>(done);
+      return done;
+    }
+    int close() override {
+      const int real = real_->close();
+      return owner_.closeError ? owner_.closeError : real;
+    }
+
+   private:
+    FaultyFiles& owner_;
+    std::unique_ptr<FileHandle> real_;
+  };
+};
+
+TEST(TextFileErrors, ShortWritesAreCompletedAndAFullDiskNeverPassesSilently) {
+  struct Case {
+    const char* what;
+    std::size_t maxChunk, capacity;
+    bool zeroWhenFull;
+    int closeError;
+    const char* message;  // "" when the run ends normally
+    std::string kept;     // what the file holds afterwards
+  };
+  const std::string lines = "Homebrew recipe\r\n \r\nPale Ale\r\n";
+  const Case cases[] = {
+      {"writes taken three bytes at a time", 3, SIZE_MAX, false, 0, "", lines},
+      {"disk full in the middle of a line", 4, 20, false, 0, "Disk full", lines.substr(0, 20)},
+      {"disk that answers 0 when full", SIZE_MAX, 5, true, 0, "Disk full", lines.substr(0, 5)},
+      {"late failure reported on close", SIZE_MAX, SIZE_MAX, false, EIO, "Device I/O error", lines},
+      {"quota exceeded on close", SIZE_MAX, SIZE_MAX, false, EDQUOT, "Disk full", lines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    FaultyFiles files;
+    files.maxChunk = c.maxChunk;
+    files.capacity = c.capacity;
+    files.zeroWhenFull = c.zeroWhenFull;
+    files.closeError = c.closeError;
+    Harness h("KAVROLIN");
+    h.terminal.script({"x"});
+    const int status = h.run([&](Console& con) {
+      TextFile file(con, files);
+      file.open(dir.file("recipe.prn"), FileMode::Output);
+      file.putLine("Homebrew recipe");
+      file.putLine(" ");
+      file.putLine("Pale Ale");
+      file.close();
+    });
+    if (*c.message == '\0') {
+      EXPECT_EQ(status, -1) << h.text();
+    } else {
+      EXPECT_EQ(status, exit_status::kFatal);
+      EXPECT_NE(h.text().find(std::string(c.message) + " in module KAVROLIN at address"), std::string::npos)
+          << h.text();
+    }
+    EXPECT_EQ(printable(readRaw(dir.file("recipe.prn"))), printable(c.kept));
+  }
+}
+
+TEST(TextFileErrors, ReadFailureAndInputCloseNeverFail) {
+  TempDir dir;
+  writeRaw(dir.file("malt.dat"), "1\r\n");
+  FaultyFiles files;
+  files.closeError = EIO;  // ignored for a file that was only read
+  Harness h("KAVROLIN");
+  h.terminal.script({"x"});
+  EXPECT_EQ(h.run([&](Console& con) {
+    TextFile file(con, dir.file("malt.dat"), FileMode::Input, TextFile::kDefaultBufferSize, files);
+    file.close();
+  }),
+            -1);
+  files.readError = EIO;
+  EXPECT_EQ(h.run([&](Console& con) {
+    TextFile file(con, dir.file("malt.dat"), FileMode::Input, TextFile::kDefaultBufferSize, files);
+    file.readLine();
+  }),
+            exit_status::kFatal);
+  EXPECT_NE(h.text().find("Disk-media error in module KAVROLIN at address"), std::string::npos) << h.text();
+}
+
+TEST(TextFileErrors, ReportKeepsTheColoursAlreadyOnScreen) {
+  // A start-up "File not found" after the formulator set 14 on 0 takes the colours of the cells it covers.
+  TempDir dir;
+  Harness h("KAVROLIN");
+  h.terminal.script({"x"});
+  const int status = h.run([&](Console& con) {
+    con.setColor(14, 0);
+    con.setErrorSite(ErrorSite{120, 0x0ABC, 0x0123});
+    TextFile file(con, dir.file("hop.dat"), FileMode::Input);
+  });
+  EXPECT_EQ(status, exit_status::kFatal);
+  EXPECT_EQ(h.row(2), "File not found in line 120 of module KAVROLIN at address 0ABC:0123");
+  EXPECT_EQ(h.row(4), "Hit any key to return to system");
+  for (int col = 1; col <= 60; ++col) {
+    ASSERT_EQ(h.screen().at(2, col).fg, 7) << "column " << col;
+  }
+}
+
+}  // namespace
+}  // namespace con
