@@ -1,11 +1,15 @@
 # Thin wrapper over CMake. Every target first installs the Debian packages that are missing.
 BUILD   := build/release
 ASAN    := build/asan
+FUZZ    := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CMAKE = CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DFUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" $(CMAKE_FLAGS) >/dev/null
 RUNDIR  := build/run
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build seed run guide test bench install package clean
+.PHONY: all deps build seed run guide test bench fuzz install package clean
 
 all: build
 
@@ -34,10 +38,20 @@ test: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
+	@$(FUZZ_CMAKE) -DFUZZ_SMOKE_SECONDS=5
+	@cmake --build $(FUZZ) -j $(JOBS)
 	@echo "== tests (release build) =="
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer build) =="
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	@echo "== fuzz smoke runs =="
+	@cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS (default 60), with its final statistics.
+fuzz: deps
+	@$(FUZZ_CMAKE) -DFUZZ_SMOKE_SECONDS=$(FUZZ_SECONDS)
+	@cmake --build $(FUZZ) -j $(JOBS)
+	@cd $(FUZZ) && ctest -V -j $(JOBS) | grep -E "Test +#|number_of_executed_units|ERROR|Passed|Failed"
 
 bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=ON $(CMAKE_FLAGS) >/dev/null
