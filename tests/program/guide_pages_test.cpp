@@ -123,6 +123,9 @@ TEST(GuideSectionMenu, OnlyDigitsUpToTheEntryCountAreAccepted) {
     EXPECT_EQ(run.waits[i], run.waits[0]) << "after rejected key " << i;
   }
   expectCells(run.waits[10], 1, 30, "Third", 7, 0);
+  std::vector<std::string> expected(9, "reject");
+  expected.push_back("accept");
+  EXPECT_EQ(run.tunes(), expected) << "no tune when the menu is drawn or a page waits";
 }
 
 TEST(GuideFurniture, MenuKeyValueOfKeyTexts) {

@@ -6,25 +6,68 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/headless_terminal.h"
+#include "console/tune.h"
+#include "guide/furniture.h"
 #include "guide/guide.h"
 
 namespace guide::testing {
+
+// Keeps every tune handed to it, as its schedule of tones.
+class RecordingSink final : public con::SoundSink {
+ public:
+  void play(std::span<const con::TonePart> parts) override { tunes.emplace_back(parts.begin(), parts.end()); }
+  void drain() override {}
+  std::vector<std::vector<con::TonePart>> tunes;
+};
+
+// The guide's tunes by name, for readable expectations: "reject", "accept", "menu", "title", or "?".
+inline std::string tuneName(const std::vector<con::TonePart>& parts) {
+  const std::pair<const char*, std::string_view> known[] = {
+      {"title", kTitleTune}, {"menu", kMenuTune}, {"reject", kRejectTune}, {"accept", kAcceptTune}};
+  for (const auto& [name, literal] : known) {
+    con::TuneState state;
+    if (con::parseTune(literal, state) == parts) return name;
+  }
+  return "?";
+}
+
+// How long a tune holds the program.
+inline con::Nanos tuneLength(std::string_view literal) {
+  con::TuneState state;
+  const auto parts = con::parseTune(literal, state);
+  return parts ? con::ticksToNanos(con::totalTicks(*parts)) : con::Nanos{-1};
+}
 
 // One whole guide (or a piece of it) run on scripted keys, in virtual time.
 struct GuideRun {
   con::testing::HeadlessTerminal terminal;
   con::VirtualClock clock;
-  con::Console console{con::Devices{terminal, clock}, con::ProgramInfo{kModuleName, false}};
-  std::vector<con::Screen> waits;  // the screen as presented each time the program waited for a key
+  RecordingSink sink;
+  con::Console console{con::Devices{terminal, clock, &sink}, con::ProgramInfo{kModuleName, false}};
+  std::vector<con::Screen> waits;        // the screen as presented each time the program waited for a key
+  std::vector<std::size_t> tunesAtWait;  // how many tunes had been played by each wait
+  std::vector<con::Nanos> timeAtWait;    // the virtual time of each wait
 
   GuideRun() {
-    terminal.onWait([this](const con::Screen& shown) { waits.push_back(shown); });
+    terminal.onWait([this](const con::Screen& shown) {
+      waits.push_back(shown);
+      tunesAtWait.push_back(sink.tunes.size());
+      timeAtWait.push_back(clock.now());
+    });
+  }
+  // The names of the tunes played so far, in order.
+  std::vector<std::string> tunes() const {
+    std::vector<std::string> names;
+    for (const auto& parts : sink.tunes) names.push_back(tuneName(parts));
+    return names;
   }
   // Runs `body` with `keys` delivered one item per wait; returns the exit status, or -1 if the body returned.
   int run(std::initializer_list<std::string_view> keys, const std::function<void(con::Console&)>& body) {

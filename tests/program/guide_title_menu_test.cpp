@@ -105,6 +105,47 @@ TEST(GuideMainMenu, RejectedKeysLeaveTheScreenUnchanged) {
   }
 }
 
+TEST(GuideMainMenu, EachRejectedKeyPlaysOneWholeRejectTune) {
+  GuideRun run;
+  ASSERT_EQ(run.runGuide({"x", "0", "Esc", "F1", "6"}), con::exit_status::kNormal);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(run.tunes(), (V{"title", "menu", "reject", "reject", "reject", "accept"}));
+  EXPECT_EQ(run.tunesAtWait, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
+  for (std::size_t i = 2; i < run.timeAtWait.size(); ++i) {
+    EXPECT_EQ(run.timeAtWait[i] - run.timeAtWait[i - 1], testing::tuneLength(kRejectTune)) << "wait " << i;
+  }
+}
+
+TEST(GuideMainMenu, KeysTypedTogetherAreJudgedOneTuneAfterAnother) {
+  GuideRun run;
+  // Three wrong keys arrive at once: three complete reject tunes, then the menu waits again.
+  ASSERT_EQ(run.runGuide({"x", "a8b", "6"}), con::exit_status::kNormal);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(run.tunes(), (V{"title", "menu", "reject", "reject", "reject", "accept"}));
+  ASSERT_EQ(run.timeAtWait.size(), 3u);
+  EXPECT_EQ(run.timeAtWait[2] - run.timeAtWait[1], 3 * testing::tuneLength(kRejectTune));
+  EXPECT_EQ(run.waits[2], run.waits[1]);
+}
+
+TEST(GuideMainMenu, EveryReturnRedrawsTheMenuAndReplaysItsTune) {
+  GuideRun run;
+  ASSERT_EQ(run.runGuide({"x", "4", "k", "k", "5", "k", "k", "6"}), con::exit_status::kNormal);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(run.tunes(), (V{"title", "menu", "accept", "menu", "accept", "menu", "accept"}));
+  ASSERT_EQ(run.waits.size(), 8u);
+  EXPECT_EQ(run.waits[4], run.waits[1]);
+  EXPECT_EQ(run.waits[7], run.waits[1]);
+}
+
+TEST(GuideTitle, TheTitleTunePlaysOnceTheWelcomeIsDrawn) {
+  GuideRun run;
+  run.terminal.typeAhead({"x"});  // typed during the tune: ends the wait as soon as the tune is over
+  ASSERT_EQ(run.runGuide({"6"}), con::exit_status::kNormal);
+  ASSERT_EQ(run.waits.size(), 1u);
+  EXPECT_EQ(run.timeAtWait[0], testing::tuneLength(kTitleTune) + testing::tuneLength(kMenuTune));
+  EXPECT_EQ(cellsAt(run.waits[0], 5, 36, 9), "Main Menu");
+}
+
 TEST(GuideMainMenu, TypedAheadKeysAreTakenInOrder) {
   GuideRun run;
   // The first key ends the title screen; "9" is rejected at the menu; "6" leaves. Nobody waits.
