@@ -28,7 +28,7 @@ constexpr PageLine kBoilersPage[] = {
     headingRule("-------"),
     body("Boilers are the large pots the wort is boiled in; a good steel pot of about 5"),
     body("gallons will do. You boil the wort on the kitchen stove. Gas gives a more even"),
-    body("heat than electric, but an electric stove does fine."),
+    body("heat than electricity, but an electric stove does fine."),
     blank(),
     heading("Fermenters"),
     headingRule("----------"),

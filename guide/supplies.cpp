@@ -19,8 +19,8 @@ constexpr PageLine kMaltsPage1[] = {
     body("BLACK MALT is the darkest malt. It is heavily roasted and is used in small"),
     body("amounts to give a strong flavor and a deep color."),
     body("There are many other malts, and experimenting with them will give your beer a"),
-    body("flavor all its own. A special note: brewing from raw malt alone takes the malt"),
-    body("mashing process, so read a good book on mashing before you try it."),
+    body("flavor all its own. A special note: brewing from raw malt alone calls for the"),
+    body("malt mashing process, so read a good book on mashing before you try it."),
 };
 
 constexpr PageLine kMaltsPage2[] = {
