@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "console/platform/alsa_sound.h"
 #include "console/terminal/system_terminal.h"
 
 namespace con {
@@ -10,7 +11,8 @@ namespace con {
 int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   std::unique_ptr<Terminal> terminal = makeSystemTerminal();
   SystemClock clock;
-  Console console(Devices{*terminal, clock}, std::move(program));
+  std::unique_ptr<SoundSink> sound = makeAlsaSoundSink();
+  Console console(Devices{*terminal, clock, sound.get()}, std::move(program));
   int status = exit_status::kNormal;
   std::string note;
   try {
