@@ -131,42 +131,18 @@ TEST(TuneSchedule, EdgeCases) {
 }
 
 TEST(TuneSchedule, ErrorsAndOutOfRangeNumbersAreRefused) {
-  const char* const tunes[] = {
-      "L0",
-      "O7",
-      "T31",
-      "B#",
-      "Z",
-      "C-",
-      "E#",
-      "F-",
-      "B+",
-      "E+",
-      "L65",
-      "T256",
-      "P65",
-      "N85",
-      "C65",
-      "L",
-      "O",
-      "P",
-      "N",
-      "T",
-      "M",
-      "MX",
-      "X",
-      ".",
-      "O-1",
-      "N4.",
-      "C\n",
-      "C$",
-      "CDEQ",
-      "T120L4C L0",
-      "L999999999999999999",
-  };
-  for (const char* tune : tunes) {
-    SCOPED_TRACE(tune);
-    EXPECT_FALSE(parseFresh(tune).has_value());
+  // Out of range, and the sharps and flats that are no separate key.
+  const std::vector<std::string> outOfRange = {
+      "L0",  "O7", "T31", "L65", "T256", "P65", "N85", "C65",
+      "O-1", "B#", "C-",  "E#",  "F-",   "B+",  "E+",  "L999999999999999999"};
+  // A command without its number, or a character that is no command.
+  const std::vector<std::string> noCommand = {"L", "O", "P",   "N",   "T",  "M",    "MX",        "X",
+                                              "Z", ".", "N4.", "C\n", "C$", "CDEQ", "T120L4C L0"};
+  for (const auto* group : {&outOfRange, &noCommand}) {
+    for (const auto& tune : *group) {
+      SCOPED_TRACE(tune);
+      EXPECT_FALSE(parseFresh(tune).has_value());
+    }
   }
 }
 
