@@ -1,16 +1,35 @@
-// The console's prompted input.
+// The console's prompted input: each kind of request over the one line editor and its re-prompts.
 #include "console/console.h"
+#include "console/line_input.h"
 
 namespace con {
 
 PromptOutcome Console::promptInput(std::string_view prompt, std::string& text) {
-  return promptInput(prompt, text, [](const std::string&) { return true; });
+  return runRequest(*this, prompt, [&](const std::string& line) { return convertText(line, text); });
 }
-PromptOutcome Console::promptInput(std::string_view, std::string&, const std::function<bool(const std::string&)>&) {
-  fatalError(err::kIllegalFunctionCall);
+
+PromptOutcome Console::promptInput(std::string_view prompt, std::string& text,
+                                   const std::function<bool(const std::string&)>& accept) {
+  return runRequest(*this, prompt, [&](const std::string& line) {
+    std::string answer;
+    const LineFit fit = convertText(line, answer);
+    if (fit != LineFit::Stored) return fit;
+    if (!accept(answer)) return LineFit::Overflow;
+    text = std::move(answer);
+    return LineFit::Stored;
+  });
 }
-PromptOutcome Console::promptInput(std::string_view, float&) { fatalError(err::kIllegalFunctionCall); }
-PromptOutcome Console::promptInput(std::string_view, std::int16_t&) { fatalError(err::kIllegalFunctionCall); }
-double Console::textToNumber(std::string_view) { return 0; }
+
+PromptOutcome Console::promptInput(std::string_view prompt, float& quantity) {
+  return runRequest(*this, prompt, [&](const std::string& line) { return convertQuantity(line, quantity); });
+}
+
+PromptOutcome Console::promptInput(std::string_view prompt, std::int16_t& whole) {
+  return runRequest(*this, prompt, [&](const std::string& line) { return convertWhole(line, whole); });
+}
+
+double Console::textToNumber(std::string_view text) {
+  return readNumber(text).value;
+}
 
 }  // namespace con

@@ -1,0 +1,401 @@
+// The prompted line editor, the splitting and conversion of the typed line, and text-to-number reading.
+#include "console/line_input.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "console/keys.h"
+
+namespace con {
+
+namespace {
+
+bool isBlank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n';
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return i;
+}
+
+int digitValue(char ch, int radix) {
+  int v = -1;
+  if (ch >= '0' && ch <= '9') v = ch - '0';
+  if (ch >= 'a' && ch <= 'f') v = ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') v = ch - 'A' + 10;
+  return v < radix ? v : -1;
+}
+
+// Reads the characters of a number while skipping blanks; carriage returns count as blanks inside a number.
+class NumberScanner {
+ public:
+  explicit NumberScanner(std::string_view text) : text_(text) { i_ = skipBlanks(text_, 0); }
+  char peek() {
+    while (i_ < text_.size() && (isBlank(text_[i_]) || (started_ && text_[i_] == '\r'))) ++i_;
+    return i_ < text_.size() ? text_[i_] : '\0';
+  }
+  void take() {
+    ++i_;
+    started_ = true;
+    used_ = i_;
+  }
+  std::size_t used() const { return used_; }
+
+ private:
+  std::string_view text_;
+  std::size_t i_ = 0;
+  std::size_t used_ = 0;
+  bool started_ = false;
+};
+
+double readRadix(NumberScanner& in, int radix) {
+  double value = 0;
+  for (int d; (d = digitValue(in.peek(), radix)) >= 0; in.take()) value = value * radix + d;
+  return value;
+}
+
+// The nearest double to sign, digits and a decimal exponent, computed without the locale.
+double nearestDouble(bool negative, const std::string& digits, long exponent) {
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0.0;
+  const std::string text = digits.substr(first) + "e" + std::to_string(exponent);
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the range: the order of magnitude decides between infinity and zero.
+    const long order = static_cast<long>(digits.size() - first) + exponent;
+    value = order > 0 ? HUGE_VAL : 0.0;
+  }
+  return negative ? -value : value;
+}
+
+constexpr long kExponentLimit = 100000;  // far beyond any double; keeps the sum from overflowing
+
+// Beyond this magnitude a double would round to a float infinity.
+constexpr double kFloatOverflow = 0x1.ffffffp+127;
+
+}  // namespace
+
+NumberRead readNumber(std::string_view text) {
+  NumberScanner in(text);
+  NumberRead result;
+  if (in.peek() == '&') {
+    in.take();
+    const char kind = in.peek();
+    if (kind == 'H' || kind == 'h' || kind == 'O' || kind == 'o') {
+      in.take();
+      result.value = readRadix(in, kind == 'H' || kind == 'h' ? 16 : 8);
+      result.consumed = in.used();
+    }
+    return result;  // a lone "&" is no number
+  }
+  bool negative = false;
+  if (in.peek() == '+' || in.peek() == '-') {
+    negative = in.peek() == '-';
+    in.take();
+  }
+  std::string digits;  // integer and fraction digits together
+  long exponent = 0;   // the power of ten that scales `digits`
+  for (; in.peek() >= '0' && in.peek() <= '9'; in.take()) digits += in.peek();
+  if (in.peek() == '.') {
+    in.take();
+    for (; in.peek() >= '0' && in.peek() <= '9'; in.take()) {
+      digits += in.peek();
+      --exponent;
+    }
+  }
+  const char e = in.peek();
+  if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
+    in.take();
+    bool exponentNegative = false;
+    if (in.peek() == '+' || in.peek() == '-') {
+      exponentNegative = in.peek() == '-';
+      in.take();
+    }
+    long written = 0;
+    for (; in.peek() >= '0' && in.peek() <= '9'; in.take()) {
+      written = std::min(written * 10 + (in.peek() - '0'), kExponentLimit);
+    }
+    exponent += exponentNegative ? -written : written;
+  }
+  result.value = nearestDouble(negative, digits, exponent);
+  result.consumed = in.used();
+  return result;
+}
+
+double roundHalfEven(double value) {
+  const double below = std::floor(value);
+  const double part = value - below;
+  if (part > 0.5) return below + 1;
+  if (part < 0.5) return below;
+  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+
+LineFit convertText(std::string_view line, std::string& text) {
+  std::size_t i = skipBlanks(line, 0);
+  std::string item;
+  if (i < line.size() && line[i] == '"') {
+    const std::size_t close = line.find('"', i + 1);
+    const std::size_t stop = close == std::string_view::npos ? line.size() : close;
+    item = std::string(line.substr(i + 1, stop - i - 1));
+    i = skipBlanks(line, close == std::string_view::npos ? line.size() : close + 1);
+  } else {
+    const std::size_t comma = std::min(line.find(',', i), line.size());
+    item = std::string(line.substr(i, comma - i));
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    i = comma;
+  }
+  if (i < line.size()) return LineFit::Redo;
+  text = std::move(item);
+  return LineFit::Stored;
+}
+
+namespace {
+// The number item of a line, or Redo when anything but blanks follows it. An empty line reads as 0.
+LineFit numberItem(std::string_view line, double& value) {
+  const std::size_t start = skipBlanks(line, 0);
+  const NumberRead read = readNumber(line.substr(start));
+  if (skipBlanks(line, start + read.consumed) < line.size()) return LineFit::Redo;
+  value = read.value == 0 ? 0.0 : read.value;  // no negative zero
+  return LineFit::Stored;
+}
+}  // namespace
+
+LineFit convertQuantity(std::string_view line, float& quantity) {
+  double value = 0;
+  if (numberItem(line, value) != LineFit::Stored) return LineFit::Redo;
+  if (!(std::fabs(value) < kFloatOverflow)) return LineFit::Overflow;
+  quantity = static_cast<float>(value);
+  return LineFit::Stored;
+}
+
+LineFit convertWhole(std::string_view line, std::int16_t& whole) {
+  double value = 0;
+  if (numberItem(line, value) != LineFit::Stored) return LineFit::Redo;
+  const double rounded = roundHalfEven(value);
+  if (!(rounded >= -32768 && rounded <= 32767)) return LineFit::Overflow;
+  whole = static_cast<std::int16_t>(rounded);
+  return LineFit::Stored;
+}
+
+// --- The line editor ---
+
+namespace {
+// Letters and digits make words for Ctrl+Left and Ctrl+Right; code page 437's upper half counts as letters.
+bool isWordChar(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
+}
+
+// Restores the cursor's visibility and shape when editing ends, however it ends.
+class CursorDuringEdit {
+ public:
+  explicit CursorDuringEdit(Screen& screen) : screen_(screen), wasVisible_(screen.cursorVisible()) {
+    screen_.setCursorVisible(true);
+    screen_.setInsertCursor(false);
+  }
+  ~CursorDuringEdit() {
+    screen_.setCursorVisible(wasVisible_);
+    screen_.setInsertCursor(false);
+  }
+  CursorDuringEdit(const CursorDuringEdit&) = delete;
+  CursorDuringEdit& operator=(const CursorDuringEdit&) = delete;
+
+ private:
+  Screen& screen_;
+  bool wasVisible_;
+};
+}  // namespace
+
+LineEditor::LineEditor(Console& console)
+    : console_(console),
+      screen_(console.screen()),
+      end_{console.screen().row(), console.screen().col()},
+      scrollsSeen_(console.screen().scrollCount()) {}
+
+std::string LineEditor::edit() {
+  CursorDuringEdit cursor(screen_);
+  while (handle(console_.waitKey())) {
+  }
+  moveTo(line_.size());
+  screen_.newline();
+  return line_;
+}
+
+bool LineEditor::handle(const std::string& key) {
+  if (const auto scan = keys::scanOf(key)) {
+    switch (*scan) {
+      case keys::kLeft:
+        if (cursor_ > 0) moveTo(cursor_ - 1);
+        break;
+      case keys::kRight:
+        moveTo(std::min(cursor_ + 1, line_.size()));
+        break;
+      case keys::kCtrlLeft: {
+        std::size_t i = cursor_;
+        while (i > 0 && !isWordChar(line_[i - 1])) --i;
+        while (i > 0 && isWordChar(line_[i - 1])) --i;
+        moveTo(i);
+        break;
+      }
+      case keys::kCtrlRight: {
+        std::size_t i = cursor_;
+        while (i < line_.size() && isWordChar(line_[i])) ++i;
+        while (i < line_.size() && !isWordChar(line_[i])) ++i;
+        moveTo(i);
+        break;
+      }
+      case keys::kHome:
+        moveTo(0);
+        break;
+      case keys::kEnd:
+        moveTo(line_.size());
+        break;
+      case keys::kCtrlEnd:
+        setInsert(false);
+        line_.resize(cursor_);
+        show(cursor_);
+        break;
+      case keys::kDelete:
+        if (cursor_ < line_.size()) {
+          line_.erase(cursor_, 1);
+          show(cursor_);
+        }
+        break;
+      case keys::kInsert:
+        setInsert(!insert_);
+        break;
+      case keys::kUp:
+      case keys::kDown:
+        console_.bell();
+        break;
+      default:
+        break;  // function keys and the other keys without a character do nothing
+    }
+    return true;
+  }
+  if (key.size() != 1) return true;
+  const auto ch = static_cast<std::uint8_t>(key[0]);
+  switch (ch) {
+    case 13:
+      setInsert(false);
+      return false;
+    case 8:
+      if (cursor_ > 0) {
+        line_.erase(--cursor_, 1);
+        show(cursor_);
+      }
+      break;
+    case 9:
+      do {
+        const std::size_t before = line_.size() + cursor_;
+        type(' ');
+        if (line_.size() + cursor_ == before) break;  // refused: the line is full
+      } while (cursor_ % 8 != 0);
+      break;
+    case 27:
+      setInsert(false);
+      line_.clear();
+      cursor_ = 0;
+      show(0);
+      break;
+    default:
+      if (ch >= 32) type(ch);  // other control characters are not text
+      break;
+  }
+  return true;
+}
+
+void LineEditor::type(std::uint8_t ch) {
+  const bool grows = insert_ || cursor_ == line_.size();
+  if (grows && line_.size() >= kMaxLineLength) {
+    console_.bell();
+    return;
+  }
+  if (grows) {
+    line_.insert(line_.begin() + static_cast<std::ptrdiff_t>(cursor_), static_cast<char>(ch));
+  } else {
+    line_[cursor_] = static_cast<char>(ch);
+  }
+  ++cursor_;
+  show(cursor_ - 1);
+}
+
+void LineEditor::moveTo(std::size_t index) {
+  setInsert(false);
+  cursor_ = index;
+  placeCursor();
+}
+
+void LineEditor::show(std::size_t from) {
+  for (std::size_t i = from; i < line_.size(); ++i) showCell(i, static_cast<std::uint8_t>(line_[i]));
+  for (std::size_t i = std::max(from, line_.size()); i < cells_.size(); ++i) showCell(i, ' ');
+  placeCursor();
+}
+
+// A cell the line has used before is rewritten where it stands; a new one is written after the last, by the
+// character rule, which may scroll the window and so move every cell written before.
+void LineEditor::showCell(std::size_t index, std::uint8_t ch) {
+  if (index < cells_.size()) {
+    const Place at = cells_[index];
+    if (at.row == 0) return;
+    screen_.moveCursor(at.row, at.col);
+    screen_.putChar(ch);
+    return;
+  }
+  screen_.moveCursor(end_.row, end_.col);
+  screen_.putChar(ch);
+  followScroll();
+  cells_.push_back({screen_.row(), screen_.col() - 1});
+  end_ = {screen_.row(), screen_.col()};
+}
+
+void LineEditor::followScroll() {
+  const std::uint64_t scrolls = screen_.scrollCount();
+  const auto moved = static_cast<int>(std::min<std::uint64_t>(scrolls - scrollsSeen_, Screen::kWindowRows));
+  scrollsSeen_ = scrolls;
+  if (moved == 0) return;
+  for (auto& cell : cells_) {
+    if (cell.row == 0 || cell.row > Screen::kWindowRows) continue;  // row 25 never scrolls
+    cell.row = cell.row > moved ? cell.row - moved : 0;
+  }
+}
+
+LineEditor::Place LineEditor::placeOf(std::size_t index) const {
+  return index < cells_.size() ? cells_[index] : end_;
+}
+
+void LineEditor::placeCursor() {
+  const Place at = placeOf(cursor_);
+  screen_.moveCursor(at.row == 0 ? 1 : at.row, at.col);
+}
+
+void LineEditor::setInsert(bool on) {
+  insert_ = on;
+  screen_.setInsertCursor(on);
+}
+
+// --- A whole request ---
+
+PromptOutcome runRequest(Console& console, std::string_view prompt,
+                         const std::function<LineFit(const std::string&)>& convert) {
+  Screen& screen = console.screen();
+  const std::uint64_t scrollsBefore = screen.scrollCount();
+  for (;;) {
+    screen.writeText(prompt);
+    screen.writeText("? ");
+    const std::string line = LineEditor(console).edit();
+    const LineFit fit = convert(line);
+    if (fit == LineFit::Stored) return PromptOutcome{screen.scrollCount() != scrollsBefore};
+    if (fit == LineFit::Overflow) {
+      screen.newline();
+      screen.writeText("Overflow");
+    }
+    screen.newline();
+    screen.writeText("Redo from start");
+    screen.newline();
+  }
+}
+
+}  // namespace con

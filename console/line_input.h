@@ -1,0 +1,73 @@
+// Prompted input: the line editor, the conversion of a typed line into one item, and text-to-number reading.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace con {
+
+inline constexpr std::size_t kMaxLineLength = 255;
+
+// The number a text begins with: blanks are skipped anywhere, then a sign, digits, a point, an E or D
+// exponent, or "&H"/"&O" and hexadecimal/octal digits. `consumed` counts the characters read (blanks
+// included), so the caller can see what follows the number.
+struct NumberRead {
+  double value = 0;
+  std::size_t consumed = 0;
+};
+NumberRead readNumber(std::string_view text);
+
+// How a typed line fits a request.
+enum class LineFit { Stored, Redo, Overflow };
+
+// One-item conversions. The output is written only when the line fits (Stored).
+LineFit convertText(std::string_view line, std::string& text);
+LineFit convertQuantity(std::string_view line, float& quantity);
+LineFit convertWhole(std::string_view line, std::int16_t& whole);
+
+// Nearest integer, an exact half going to the even neighbour.
+double roundHalfEven(double value);
+
+// Edits one line on the screen from the cursor, until Enter; then moves to the start of the row after it.
+class LineEditor {
+ public:
+  explicit LineEditor(Console& console);
+  std::string edit();
+
+ private:
+  struct Place {
+    int row = 0;  // 0: scrolled off the top of the window
+    int col = 0;
+  };
+
+  bool handle(const std::string& key);  // false on Enter
+  void type(std::uint8_t ch);
+  void moveTo(std::size_t index);
+  void show(std::size_t from);  // redraws the line from an index and places the cursor
+  void showCell(std::size_t index, std::uint8_t ch);
+  void followScroll();
+  Place placeOf(std::size_t index) const;
+  void placeCursor();
+  void setInsert(bool on);
+
+  Console& console_;
+  Screen& screen_;
+  std::string line_;
+  std::size_t cursor_ = 0;
+  bool insert_ = false;
+  std::vector<Place> cells_;  // where each cell the line has used so far stands on the screen
+  Place end_;                 // the position after the last used cell (column 81: pending wrap)
+  std::uint64_t scrollsSeen_ = 0;
+};
+
+// Runs a whole request: the prompt and "? ", the line, its conversion, and the re-prompts.
+PromptOutcome runRequest(Console& console, std::string_view prompt,
+                         const std::function<LineFit(const std::string&)>& convert);
+
+}  // namespace con
