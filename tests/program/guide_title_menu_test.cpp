@@ -26,7 +26,7 @@ TEST(GuideTitle, FrameCornersDividerAndBars) {
   expectCells(title, 1, 1, "\xD5" + kDoubleRun + "\xB8", 13, 1);
   expectCells(title, 3, 1, "\xC6" + kDoubleRun + "\xB5", 13, 1);
   expectCells(title, 15, 1, "\xD4" + kDoubleRun + "\xBE", 13, 1);
-  for (int row : {2, 4, 5, 9, 14}) {
+  for (int row : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
     SCOPED_TRACE("row " + std::to_string(row));
     expectCells(title, row, 1, "\xB3", 13, 1);
     expectCells(title, row, 79, "\xB3", 13, 1);
