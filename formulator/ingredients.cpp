@@ -81,6 +81,7 @@ IngredientTables loadIngredientTables(con::Console& console) {
   tables.malts = loadList<MaltEntry>(console, kMaltFile);
   tables.hops = loadList<HopEntry>(console, kHopFile);
   tables.finishingHops = loadList<FinishingHopEntry>(console, kFinishingHopFile);
+  console.setErrorSite({});  // later failures are not the loader's
   return tables;
 }
 
