@@ -130,6 +130,43 @@ TEST(AlsaCapture, EveryToneAndPartLandsInTheCapturedSamples) {
   EXPECT_GT(captured, 0u);
 }
 
+TEST(AlsaCapture, ABackgroundTuneAndTheForegroundTuneAfterItSoundInOrder) {
+  AlsaConfig config;
+  const fs::path raw = config.path("capture.raw");
+  config.setDefaultPcm("{ type file; slave { pcm { type null } }; file \"" + raw.string() +
+                       "\"; format \"raw\" }");
+  auto sink = makeAlsaSoundSink();
+  VirtualClock clock;
+  TunePlayer player(clock, sink.get());
+  TuneState state;
+  std::vector<TonePart> parts;
+  for (const char* tune : {"MBT220L8O1BBB", "MFO4L12EG"}) {
+    const auto more = parseTune(tune, state);
+    ASSERT_TRUE(more.has_value());
+    parts.insert(parts.end(), more->begin(), more->end());
+    ASSERT_TRUE(player.play(tune));
+  }
+  // Whether the second tune continues the first one's stream or starts a new one depends on how far the
+  // writer got, so part lengths may round one sample differently; order, kind and pitch may not differ.
+  const auto samples = readSamples(raw, 0);
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs;  // alternating stretches of sound and silence
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(samples.size()); ++i) {
+    if (i == 0 || (samples[i] == 0) != (samples[i - 1] == 0)) runs.push_back({i, i});
+    runs.back().second = i + 1;
+  }
+  ASSERT_EQ(runs.size(), parts.size());
+  ASSERT_NE(samples.front(), 0);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    SCOPED_TRACE("part " + std::to_string(p));
+    const auto [from, to] = runs[p];
+    EXPECT_EQ(parts[p].hertz == 0, p % 2 == 1);
+    EXPECT_NEAR(to - from, sampleAt(parts[p].ticks), 1);
+    if (parts[p].hertz != 0) {
+      EXPECT_NEAR(measuredHertz(samples, from + 100, to - 100), parts[p].hertz, 0.5);
+    }
+  }
+}
+
 TEST(AlsaCapture, NoDeviceIsSilentQuietAndKeepsTheTiming) {
   AlsaConfig config;
   config.setDefaultPcm("{ type hw; card \"nosuchcard\" }");  // alsa-lib would complain on stderr
