@@ -48,6 +48,10 @@ void HeadlessTerminal::typeAhead(std::initializer_list<std::string_view> items) 
   for (auto& e : parseScript(items)) ready_.push_back(std::move(e));
 }
 
+void HeadlessTerminal::typeAheadKeys(const std::vector<std::string>& keyTexts) {
+  for (const auto& key : keyTexts) ready_.push_back({InputEvent::Kind::Key, key, 0});
+}
+
 void HeadlessTerminal::script(std::initializer_list<std::string_view> items) {
   for (auto item : items) script_.push_back(eventsOf(item));
 }

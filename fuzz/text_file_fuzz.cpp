@@ -1,0 +1,82 @@
+// Fuzzes the item and line readers over arbitrary bytes held in memory: every read either gives a value or
+// ends the run with one of the reader's errors, and never reads past the data.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/file_system.h"
+#include "console/headless_terminal.h"
+#include "console/text_file.h"
+
+namespace {
+
+class MemoryHandle final : public con::FileHandle {
+ public:
+  explicit MemoryHandle(std::string bytes) : bytes_(std::move(bytes)) {}
+  long read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size() - pos_);
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<long>(n);
+  }
+  long write(std::string_view) override { return -EBADF; }
+  int close() override { return 0; }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
+class MemoryFiles final : public con::FileSystem {
+ public:
+  explicit MemoryFiles(std::string bytes) : bytes_(std::move(bytes)) {}
+  con::OpenResult open(const std::string&, con::FileMode) override {
+    return {std::make_unique<MemoryHandle>(bytes_), 0};
+  }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t plan = data[0];
+  const int bufferSize = 1 + data[1] % 100;
+  MemoryFiles files(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+  con::testing::HeadlessTerminal terminal;
+  terminal.setRedirected(true);  // the report needs no key
+  con::VirtualClock clock;
+  con::Console console(con::Devices{terminal, clock}, con::ProgramInfo{"KAVROLIN", true});
+  try {
+    con::TextFile file(console, "fuzz.dat", con::FileMode::Input, bufferSize, files);
+    for (int step = 0; step < 10000 && !file.atEnd(); ++step) {
+      switch ((plan >> ((step % 4) * 2)) & 3) {
+        case 0: {
+          std::string text;
+          file.readItem(text);
+          break;
+        }
+        case 1: {
+          std::int16_t whole = 0;
+          file.readItem(whole);
+          break;
+        }
+        case 2: {
+          float quantity = 0;
+          file.readItem(quantity);
+          if (quantity != quantity || quantity - quantity != 0) std::abort();  // never NaN or infinite
+          break;
+        }
+        default:
+          file.readLine();
+          break;
+      }
+    }
+  } catch (const con::ProgramExit& exit) {
+    if (exit.status != con::exit_status::kFatal) std::abort();
+  }
+  return 0;
+}
