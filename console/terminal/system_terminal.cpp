@@ -1,43 +1,186 @@
-// A plain stand-in for the real terminal: reads bytes from standard input and prints the last screen as text.
+// The real terminal: the ncursesw renderer, the keyboard through the key decoder, signals, suspend and
+// resize, and redirection of either side.
 #include "console/terminal/system_terminal.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
-#include "console/cp437.h"
+#include "console/runtime_error.h"
+#include "console/terminal/curses_screen.h"
+#include "console/terminal/frame_text.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/keyboard.h"
+#include "console/terminal/signals.h"
 
 namespace con {
 namespace {
 
-class PlainTerminal final : public Terminal {
+Nanos steadyNow() {
+  return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+class SystemTerminal final : public Terminal {
  public:
-  void present(const Screen&) override {}
-  void readInput(std::deque<InputEvent>& out, bool wait) override {
-    if (!wait) return;
-    unsigned char byte = 0;
-    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-    if (n <= 0) {
-      out.push_back({InputEvent::Kind::EndOfInput, {}, 0});
-    } else if (byte == 3) {
-      out.push_back({InputEvent::Kind::Interrupt, {}, 0});
-    } else {
-      out.push_back({InputEvent::Kind::Key, std::string(1, byte == 10 ? char(13) : char(byte)), 0});
-    }
+  SystemTerminal();
+  ~SystemTerminal() override;
+
+  void present(const Screen& screen) override {
+    if (curses_) curses_->present(screen);
   }
-  void bell() override {}
-  bool redirected() const override { return true; }
-  void finish(const Screen& screen) override {
-    for (int row = 1; row <= Screen::kRows; ++row) {
-      std::string line;
-      for (int col = 1; col <= Screen::kCols; ++col) appendUtf8(line, cp437ToUnicode(screen.at(row, col).ch));
-      std::printf("%s\n", line.c_str());
-    }
+  void readInput(std::deque<InputEvent>& out, bool wait) override;
+  void bell() override {
+    if (curses_) curses_->bell();
   }
+  bool redirected() const override { return !keyboard_.isTerminal() || !curses_; }
+  void finish(const Screen& screen) override;
+
+ private:
+  bool take(const std::vector<term::DecodedInput>& decoded, std::deque<InputEvent>& out);
+  bool lookAtSignals(std::deque<InputEvent>& out);
+  void suspend();
+  void resume();
+
+  term::Keyboard keyboard_;
+  const bool screenIsTerminal_ = ::isatty(STDOUT_FILENO) == 1;
+  term::SignalWatch signals_{keyboard_.isTerminal()};
+  std::unique_ptr<term::CursesScreen> curses_;
+  term::KeyDecoder decoder_;
+  term::Keyboard::Status input_ = term::Keyboard::Status::Open;
+  bool finished_ = false;
 };
+
+SystemTerminal::SystemTerminal() {
+  if (keyboard_.isTerminal()) {
+    term::saveModesForCrash(STDIN_FILENO, *keyboard_.modes().saved());
+    keyboard_.modes().makeRaw(false);  // Ctrl+C and Ctrl+Z arrive as bytes, not signals
+  }
+  if (screenIsTerminal_) {
+    curses_ = term::CursesScreen::open(keyboard_.isTerminal());
+    if (!curses_) {
+      const char* type = std::getenv("TERM");
+      std::fprintf(stderr,
+                   "the terminal type \"%s\" is not known here; the screen is shown when the program ends\n",
+                   type ? type : "");
+    }
+  }
+}
+
+SystemTerminal::~SystemTerminal() {
+  curses_.reset();
+  keyboard_.modes().restore();
+  term::disarmCrashRestore();
+}
+
+bool SystemTerminal::take(const std::vector<term::DecodedInput>& decoded, std::deque<InputEvent>& out) {
+  bool produced = false;
+  for (const auto& in : decoded) {
+    switch (in.kind) {
+      case term::DecodedInput::Kind::Key:
+        out.push_back({InputEvent::Kind::Key, in.key, 0});
+        produced = true;
+        break;
+      case term::DecodedInput::Kind::Interrupt:
+        out.push_back({InputEvent::Kind::Interrupt, {}, 0});
+        produced = true;
+        break;
+      case term::DecodedInput::Kind::Suspend:
+        // Ctrl+Z is never a key. From a file it means nothing; typed, it suspends the program.
+        if (keyboard_.isTerminal()) suspend();
+        break;
+    }
+  }
+  return produced;
+}
+
+void SystemTerminal::suspend() {
+  if (curses_) curses_->leave();
+  keyboard_.modes().restore();
+  signals_.stopProcess();
+  resume();
+}
+
+void SystemTerminal::resume() {
+  keyboard_.modes().makeRaw(false);
+  if (curses_) curses_->comeBack();
+}
+
+bool SystemTerminal::lookAtSignals(std::deque<InputEvent>& out) {
+  const term::SignalNews news = signals_.take();
+  bool produced = false;
+  if (news.resumed) {
+    resume();  // stopped from outside and continued: modes back, screen redrawn (size included)
+  } else if (news.resize && curses_) {
+    curses_->resized();
+  }
+  if (news.suspend) suspend();
+  if (news.interrupt) {
+    out.push_back({InputEvent::Kind::Interrupt, {}, 0});
+    produced = true;
+  }
+  if (news.terminateStatus != 0) {
+    out.push_back({InputEvent::Kind::Terminate, {}, news.terminateStatus});
+    produced = true;
+  }
+  return produced;
+}
+
+void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait) {
+  for (;;) {
+    bool produced = lookAtSignals(out);
+    std::vector<term::DecodedInput> decoded;
+    if (input_ == term::Keyboard::Status::Open) {
+      std::string bytes;
+      input_ = keyboard_.readAvailable(bytes);
+      decoder_.feed(bytes, steadyNow(), decoded);
+    }
+    decoder_.expire(steadyNow(), decoded);
+    if (input_ != term::Keyboard::Status::Open) decoder_.finish(decoded);
+    produced = take(decoded, out) || produced;
+    if (input_ == term::Keyboard::Status::Ended) {
+      out.push_back({InputEvent::Kind::EndOfInput, {}, 0});
+      produced = true;
+    } else if (input_ == term::Keyboard::Status::HungUp) {
+      out.push_back({InputEvent::Kind::Terminate, {}, exit_status::kHangup});  // the terminal has gone
+      produced = true;
+    }
+    if (produced || !wait) return;
+    std::optional<Nanos> timeout;
+    if (auto deadline = decoder_.deadline()) timeout = *deadline - steadyNow();
+    keyboard_.wait(signals_.wakeFd(), input_ == term::Keyboard::Status::Open, timeout);
+  }
+}
+
+void SystemTerminal::finish(const Screen& screen) {
+  if (finished_) return;
+  finished_ = true;
+  if (curses_) {
+    curses_->finish(screen);
+    curses_.reset();
+  } else {
+    writeAll(STDOUT_FILENO, term::plainScreenText(screen));
+  }
+  keyboard_.modes().restore();
+  term::disarmCrashRestore();
+}
 
 }  // namespace
 
-std::unique_ptr<Terminal> makeSystemTerminal() { return std::make_unique<PlainTerminal>(); }
+std::unique_ptr<Terminal> makeSystemTerminal() {
+  return std::make_unique<SystemTerminal>();
+}
 
 }  // namespace con

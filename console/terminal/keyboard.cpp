@@ -1,0 +1,70 @@
+// Reading standard input byte-wise with poll: it is never switched to non-blocking mode, because that mode
+// belongs to the shared file description and would outlive a crash.
+#include "console/terminal/keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace con::term {
+namespace {
+constexpr std::size_t kMostPerRead = 64 * 1024;
+}
+
+TerminalModes::TerminalModes(int fd) : fd_(fd) {
+  termios modes{};
+  if (::isatty(fd) == 1 && ::tcgetattr(fd, &modes) == 0) saved_ = modes;
+}
+
+void TerminalModes::makeRaw(bool keepSignals) {
+  if (!saved_) return;
+  termios raw = *saved_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  if (!keepSignals) raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(fd_, TCSANOW, &raw) == 0) changed_ = true;
+}
+
+void TerminalModes::restore() {
+  if (!changed_) return;
+  ::tcsetattr(fd_, TCSANOW, &*saved_);
+  changed_ = false;
+}
+
+Keyboard::Status Keyboard::readAvailable(std::string& bytes) {
+  std::size_t taken = 0;
+  char buffer[4096];
+  while (taken < kMostPerRead) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return Status::Open;
+    if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return Status::Open;
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return isTerminal() ? Status::HungUp : Status::Ended;
+    if (n == 0) return isTerminal() ? Status::HungUp : Status::Ended;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    taken += static_cast<std::size_t>(n);
+  }
+  return Status::Open;
+}
+
+void Keyboard::wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout) {
+  pollfd fds[2] = {{wakeFd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  const nfds_t count = watchKeyboard ? 2 : 1;
+  timespec limit{};
+  if (timeout) {
+    const auto ns = timeout->count() > 0 ? timeout->count() : 0;
+    limit.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    limit.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+  }
+  ::ppoll(fds, count, timeout ? &limit : nullptr, nullptr);  // EINTR is fine: the caller looks again
+}
+
+}  // namespace con::term

@@ -1,0 +1,42 @@
+// Signals while a program runs: flags for the event loop, a wake-up descriptor, and the crash restore.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace con::term {
+
+// What the handlers have seen since the last look.
+struct SignalNews {
+  int terminateStatus =
+      0;  // non-zero: end cleanly with this exit status (SIGTERM, SIGHUP, SIGINT from outside)
+  bool interrupt = false;  // SIGINT while the keyboard is ours in raw mode: taken as the interrupt key
+  bool resize = false;     // SIGWINCH
+  bool suspend = false;    // SIGTSTP sent from outside
+  bool resumed = false;    // SIGCONT
+};
+
+// Installs the handlers for its lifetime. Handlers only set flags and write a byte to a pipe, so a blocking
+// wait that includes `wakeFd` returns; nothing is drawn inside a handler.
+class SignalWatch {
+ public:
+  explicit SignalWatch(bool sigintIsInterruptKey);
+  ~SignalWatch();
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  int wakeFd() const;
+  SignalNews take();
+  // Stops the process as SIGTSTP would; returns once it is continued.
+  void stopProcess();
+};
+
+// What a crash (SIGSEGV, SIGABRT, SIGQUIT...) or std::terminate puts back before the default action: bytes
+// written to the terminal and the saved modes of up to two descriptors. Signal-safe; runs at most once.
+void armCrashRestore(int fd, std::string_view bytes);
+void saveModesForCrash(int fd, const termios& modes);
+void disarmCrashRestore();
+void restoreAfterCrash() noexcept;
+
+}  // namespace con::term

@@ -1,0 +1,248 @@
+// The key decoder: byte sequences of the supported terminals, type-ahead, UTF-8 and the Esc timeout.
+#include "console/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "console/keys.h"
+
+namespace con::term {
+namespace {
+
+using std::chrono::milliseconds;
+
+std::string describe(const std::vector<DecodedInput>& inputs) {
+  std::string text;
+  for (const auto& in : inputs) {
+    if (!text.empty()) text += ' ';
+    switch (in.kind) {
+      case DecodedInput::Kind::Interrupt:
+        text += "Break";
+        break;
+      case DecodedInput::Kind::Suspend:
+        text += "Suspend";
+        break;
+      case DecodedInput::Kind::Key:
+        text += keys::keyName(in.key);
+        break;
+    }
+  }
+  return text;
+}
+
+// Everything the bytes mean once the input has ended (a trailing Esc is settled).
+std::string decodeAll(std::string_view bytes) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  decoder.feed(bytes, Nanos{0}, out);
+  decoder.finish(out);
+  return describe(out);
+}
+
+struct Case {
+  std::string bytes;
+  const char* keys;
+};
+
+void expectDecoded(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodeAll(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, CursorKeysOfEveryTerminal) {
+  expectDecoded({
+      // normal cursor mode (xterm, tmux, screen, linux) and application mode
+      {"\x1b[A", "Up"},
+      {"\x1b[B", "Down"},
+      {"\x1b[C", "Right"},
+      {"\x1b[D", "Left"},
+      {"\x1bOA", "Up"},
+      {"\x1bOB", "Down"},
+      {"\x1bOC", "Right"},
+      {"\x1bOD", "Left"},
+      // Home and End: xterm (CSI and SS3), tmux/screen/linux (1~ 4~), rxvt (7~ 8~)
+      {"\x1b[H", "Home"},
+      {"\x1b[F", "End"},
+      {"\x1bOH", "Home"},
+      {"\x1bOF", "End"},
+      {"\x1b[1~", "Home"},
+      {"\x1b[4~", "End"},
+      {"\x1b[7~", "Home"},
+      {"\x1b[8~", "End"},
+      {"\x1b[2~", "Ins"},
+      {"\x1b[3~", "Del"},
+      {"\x1b[5~", "PgUp"},
+      {"\x1b[6~", "PgDn"},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeysOfEveryTerminal) {
+  expectDecoded({
+      {"\x1bOP", "F1"},
+      {"\x1bOQ", "F2"},
+      {"\x1bOR", "F3"},
+      {"\x1bOS", "F4"},
+      {"\x1b[15~", "F5"},
+      {"\x1b[17~", "F6"},
+      {"\x1b[18~", "F7"},
+      {"\x1b[19~", "F8"},
+      {"\x1b[20~", "F9"},
+      {"\x1b[21~", "F10"},
+      // the linux console's F1-F5
+      {"\x1b[[A", "F1"},
+      {"\x1b[[B", "F2"},
+      {"\x1b[[C", "F3"},
+      {"\x1b[[D", "F4"},
+      {"\x1b[[E", "F5"},
+      // older xterms and rxvt
+      {"\x1b[11~", "F1"},
+      {"\x1b[12~", "F2"},
+      {"\x1b[13~", "F3"},
+      {"\x1b[14~", "F4"},
+      // F11/F12 and modified function keys get the PC's own codes, which are not F1-F10
+      {"\x1b[23~", "#0+133"},
+      {"\x1b[24~", "#0+134"},
+      {"\x1b[1;2P", "#0+84"},
+      {"\x1b[15;5~", "#0+98"},
+  });
+}
+
+TEST(KeyDecoder, CtrlKeysForWordMovesAndDeleteToEnd) {
+  expectDecoded({
+      // xterm and tmux
+      {"\x1b[1;5D", "C-Left"},
+      {"\x1b[1;5C", "C-Right"},
+      {"\x1b[1;5F", "C-End"},
+      // tmux and screen number End 4
+      {"\x1b[4;5~", "C-End"},
+      // rxvt
+      {"\x1bOd", "C-Left"},
+      {"\x1bOc", "C-Right"},
+      {"\x1b[8^", "C-End"},
+      // Shift and Alt leave a cursor key as it is
+      {"\x1b[1;2D", "Left"},
+      {"\x1b[1;3C", "Right"},
+      {"\x1b[1;2F", "End"},
+      {"\x1b[c", "Right"},
+      // Ctrl+Alt still counts as Ctrl
+      {"\x1b[1;7D", "C-Left"},
+  });
+}
+
+TEST(KeyDecoder, CharacterKeys) {
+  expectDecoded({
+      {"x", "'x'"},
+      {"\r", "Enter"},
+      {"\x1bOM", "Enter"},  // keypad Enter in application mode
+      {"\x7f", "BSpace"},   // most terminals send DEL for Backspace
+      {"\b", "BSpace"},     // Ctrl+H, and terminals set up the other way
+      {"\t", "Tab"},
+      {"\x01", "#1"},  // Ctrl+A gives its control code, as on the PC
+      {"\x03", "Break"},
+      {"\x1a", "Suspend"},
+      {std::string("\0", 1), ""},  // Ctrl+Space has no PC character
+      {"\x1b[Z", "#0+15"},         // Shift+Tab
+  });
+}
+
+TEST(KeyDecoder, LineEndsOfRedirectedInputAreOneEnterEach) {
+  expectDecoded({
+      {"a\rb", "'a' Enter 'b'"},
+      {"a\nb", "'a' Enter 'b'"},
+      {"a\r\nb", "'a' Enter 'b'"},
+      {"\r\n\r\n", "Enter Enter"},
+      {"\n\n", "Enter Enter"},
+      {"\r\r\n", "Enter Enter"},
+  });
+}
+
+TEST(KeyDecoder, TypeAheadKeepsEveryKeyInOrder) {
+  expectDecoded({
+      {"ab\x1b[Ac\r", "'a' 'b' Up 'c' Enter"},
+      {"\x1b[A\x1b[B\x1b[1;5D\x1bOP", "Up Down C-Left F1"},
+      {"12\x03"
+       "34",
+       "'1' '2' Break '3' '4'"},
+      {"\x1b\x1b[A", "Esc Up"},
+      {"\x1b\x1b", "Esc Esc"},
+      {"\x1bx", "Esc 'x'"},  // Alt+x, or Esc typed just before x
+      {"\x1b[Ax\x1a"
+       "y",
+       "Up 'x' Suspend 'y'"},
+  });
+}
+
+TEST(KeyDecoder, UnknownOrBrokenSequencesNeverLeakAsText) {
+  expectDecoded({
+      {"\x1b[99~x", "'x'"},                 // a numbered key nobody has
+      {"\x1b[Ix", "'x'"},                   // focus report
+      {"\x1b[200~hi\x1b[201~", "'h' 'i'"},  // bracketed paste marks
+      {"\x1b[<0;3;4Mx", "'x'"},             // a mouse report
+      // an ESC or control byte cuts a sequence short: Esc, then what was typed
+      {"\x1b[1\x1b[A", "Esc '[' '1' Up"},
+  });
+}
+
+TEST(KeyDecoder, Utf8CharactersMapToCodePage437) {
+  expectDecoded({
+      {"\xc3\xa9", "#130"},               // é
+      {"\xc3\x87\xc3\xbc", "#128 #129"},  // Ç ü
+      {"\xe2\x96\x91", "#176"},           // ░
+      {"\xc2\xa0", "#255"},               // no-break space
+      {"\xe2\x82\xac", ""},               // € has no code page 437 form: dropped
+      {"\xf0\x9f\x8d\xba", ""},           // a beer mug: dropped
+      {"\xc3", ""},                       // cut short by the end of input
+      {"\xc3x", "'x'"},                   // broken: the stray byte is dropped
+      {"\xff\xfe"
+       "a",
+       "'a'"},
+      {"\xc0\xa0", ""},      // overlong form of a space
+      {"\xed\xa0\x80", ""},  // a surrogate
+  });
+}
+
+TEST(KeyDecoder, LoneEscIsSettledAfterTheDelay) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  decoder.feed("\x1b", Nanos{0}, out);
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(decoder.deadline());
+  EXPECT_LE(*decoder.deadline(), milliseconds(50));
+  decoder.expire(*decoder.deadline() - Nanos{1}, out);
+  EXPECT_TRUE(out.empty());
+  decoder.expire(*decoder.deadline(), out);
+  EXPECT_EQ(describe(out), "Esc");
+  EXPECT_FALSE(decoder.deadline());
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsJoinedWithinTheDelay) {
+  struct Split {
+    std::vector<std::string> parts;
+    milliseconds gap;
+    const char* keys;
+  };
+  const Split splits[] = {
+      {{"\x1b", "[A"}, milliseconds(5), "Up"},
+      {{"\x1b[", "1;5", "D"}, milliseconds(5), "C-Left"},
+      {{"\xc3", "\xa9"}, milliseconds(5), "#130"},
+      // the rest arrives too late: a lone Esc, then ordinary keys
+      {{"\x1b", "[A"}, milliseconds(100), "Esc '[' 'A'"},
+      {{"\x1bO", "P"}, milliseconds(100), "Esc 'O' 'P'"},
+  };
+  for (const auto& split : splits) {
+    KeyDecoder decoder;
+    std::vector<DecodedInput> out;
+    Nanos now{0};
+    for (const auto& part : split.parts) {
+      decoder.feed(part, now, out);
+      now += split.gap;
+    }
+    decoder.finish(out);
+    EXPECT_EQ(describe(out), split.keys) << "parts: " << testing::PrintToString(split.parts);
+  }
+}
+
+}  // namespace
+}  // namespace con::term
