@@ -140,8 +140,6 @@ void askOnQuestionRow(con::Console& console, std::string_view question) {
   writeRowText(console, kQuestionRow, question);
 }
 
-namespace {
-
 void drawListScreen(con::Console& console, const ListScreen& screen, const ListLayout& layout) {
   const ListScreenShape& shape = screen.shape();
   console.clearScreen();
@@ -154,6 +152,8 @@ void drawListScreen(con::Console& console, const ListScreen& screen, const ListL
     console.putUsing(shape.rowTemplate, screen.rowValues(entry), false);
   }
 }
+
+namespace {
 
 void rewriteAmount(con::Console& console, const ListScreen& screen, const ListLayout& layout, int entry) {
   const auto values = screen.amountValues(entry);

@@ -111,6 +111,10 @@ class ListScreen {
 // Blanks the question row and writes the question from its column 1; the answer's "? " follows it.
 void askOnQuestionRow(con::Console& console, std::string_view question);
 
+// Clears the screen and draws the headings, the column header and every entry with its current amounts;
+// also how a screen puts itself back after a question scrolled the text window.
+void drawListScreen(con::Console& console, const ListScreen& screen, const ListLayout& layout);
+
 // Runs one list screen from its first drawing to the key after "press any key to continue".
 void runListScreen(con::Console& console, ListScreen& screen);
 
