@@ -1,11 +1,8 @@
-// Stand-ins for the ingredient screens and the print offer until the real ones are built.
+// Stand-in for the print offer until the printer stream is available.
 #include "formulator/screens.h"
 
 namespace formulator {
 
-void runGrainBill(con::Console&, const IngredientTables&, float&, const std::string&) {}
-void runBoilingHops(con::Console&, const IngredientTables&, float&) {}
-void runFinishingHops(con::Console&, const IngredientTables&, float&) {}
 void offerPrintout(con::Console&) {}
 
 }  // namespace formulator

@@ -1,0 +1,251 @@
+// The grain bill, boiling hops and finishing hops screens on the headless terminal: drawing, keys, questions,
+// the scrolled-question redraw and the report sections they write.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/headless_terminal.h"
+#include "formulator/formulator.h"
+#include "formulator/screens.h"
+
+namespace formulator {
+namespace {
+
+using con::testing::Harness;
+
+// A temporary working folder, entered for the test's lifetime, so the report lands there.
+class WorkFolder {
+ public:
+  WorkFolder() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "screens-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// Lines as the report writes them, each ended by CR LF.
+std::string crlf(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) (text += line) += "\r\n";
+  return text;
+}
+
+std::string spaces(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+// Five malt records (the last is the volume entry), four hops, three finishing hops.
+IngredientTables fixtureTables() {
+  IngredientTables tables;
+  tables.malts.entries = {{},
+                          {"Light Extract", 1.036f, 2.5f},
+                          {"Crystal Malt 60L", 1.034f, 60},
+                          {"Chocolate Malt", 1.028f, 350},
+                          {"Twenty Characters Ab", 1.036f, 1.8f},
+                          {"Wort volume, gallons", 0, 0}};
+  tables.malts.count = 5;
+  tables.hops.entries = {
+      {}, {"Hallertau", 5.0f}, {"Northern Brewer", 8.5f}, {"Cascade", 6.5f}, {"Galena", 12}};
+  tables.hops.count = 4;
+  tables.finishingHops.entries = {{}, {"Hallertau"}, {"Saaz"}, {"Twenty Characters Ab"}};
+  tables.finishingHops.count = 3;
+  return tables;
+}
+
+std::string readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One screen run in a temporary folder; the screen is kept as it stood at every wait for a key, so
+// snapshots[k] is what the user saw before script item k was typed.
+class ScreenRun {
+ public:
+  ScreenRun() {
+    harness.console.setTodayForTesting(2026, 5, 3);
+    harness.terminal.onWait([this](const con::Screen& screen) { snapshots.push_back(screen); });
+  }
+  int run(const std::vector<std::string>& script, const std::function<void(con::Console&)>& body) {
+    harness.terminal.script(script);
+    return harness.run(body);
+  }
+  std::string row(std::size_t snapshot, int row) const {
+    return con::testing::rowText(snapshots.at(snapshot), row);
+  }
+  std::string report() const { return readFile("recipe.prn"); }
+
+  WorkFolder folder;
+  Harness harness{kModuleName, true};
+  std::vector<con::Screen> snapshots;
+  IngredientTables tables = fixtureTables();
+  float gallons = 5.5f;
+};
+
+// The grain bill's rows before anything is picked, for a volume of 5.5 gallons.
+std::vector<std::string> freshGrainBillRows() {
+  return {
+      "The following ingredients are available for homebrewing:",
+      "",
+      "   INGREDIENT        SG Deg Lov lbs" + spaces(3) + "   INGREDIENT        SG Deg Lov lbs",
+      "   Light Extract  1.036   2.5  0.00" + spaces(3) + "   Chocolate Malt 1.028 350.0  0.00",
+      "   Crystal Malt 6 1.034  60.0  0.00" + spaces(3) + "   Twenty Charact 1.036   1.8  0.00",
+      spaces(38) + "   Wort volume, g 0.000   0.0  0.00",
+      "Total number of pounds = " + spaces(5) + " 0.00",
+      "Total number of gallons = " + spaces(4) + " 5.50",
+      "Original gravity = " + spaces(12) + "1.000",
+      "Color (Degs Lovibond) = " + spaces(5) + "  0.0",
+  };
+}
+
+// The rows with the marker drawn at the first entry, as a screen shows them while the picker waits.
+std::vector<std::string> withFirstMarker(std::vector<std::string> rows) {
+  rows.at(3).at(0) = 'X';
+  return rows;
+}
+
+void expectRows(const ScreenRun& run, std::size_t snapshot, const std::vector<std::string>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(run.row(snapshot, static_cast<int>(i) + 1), rows[i])
+        << "snapshot " << snapshot << ", row " << i + 1;
+  }
+}
+
+void expectBlankRows(const ScreenRun& run, std::size_t snapshot, int from, int to) {
+  for (int row = from; row <= to; ++row)
+    EXPECT_EQ(run.row(snapshot, row), "") << "snapshot " << snapshot << " row " << row;
+}
+
+void expectMarkerAt(const con::Screen& screen, int row, int column) {
+  const con::Cell& cell = screen.at(row, column);
+  EXPECT_EQ(cell.ch, 'X') << "marker at " << row << "," << column;
+  EXPECT_EQ(cell.fg, 14);
+  EXPECT_EQ(cell.bg, 6);
+  EXPECT_TRUE(cell.blink);
+}
+
+auto grainBill(ScreenRun& run, const std::string& name = "Pale Ale") {
+  return [&run, name](con::Console& console) { runGrainBill(console, run.tables, run.gallons, name); };
+}
+auto boilingHops(ScreenRun& run) {
+  return [&run](con::Console& console) { runBoilingHops(console, run.tables, run.gallons); };
+}
+auto finishingHops(ScreenRun& run) {
+  return [&run](con::Console& console) { runFinishingHops(console, run.tables, run.gallons); };
+}
+
+TEST(GrainBill, FirstDrawingAndEscAsTheFirstKey) {
+  ScreenRun run;
+  EXPECT_EQ(run.run({"Esc", "x"}, grainBill(run)), -1);
+  ASSERT_EQ(run.snapshots.size(), 2u);
+  expectRows(run, 0, withFirstMarker(freshGrainBillRows()));
+  expectBlankRows(run, 0, 11, 24);
+  expectMarkerAt(run.snapshots[0], 4, 1);
+  // After Esc: no marker, the report written, the key wait.
+  EXPECT_EQ(run.row(1, 4),
+            "   Light Extract  1.036   2.5  0.00" + spaces(3) + "   Chocolate Malt 1.028 350.0  0.00");
+  EXPECT_EQ(run.row(1, 23), "press any key to continue");
+  EXPECT_EQ(run.report(), crlf({"Homebrew recipe designed on 05-03-2026", " ", "Pale Ale",
+                                "Recipe for  5.5  gallons of wort", " ", "INGREDIENT         LBS",
+                                "Starting gravity will be 1.000", "Color in degrees Lovibond will be  0.0"}));
+}
+
+TEST(GrainBill, PlusAndMinusOnMaltsAndTheVolumeEntry) {
+  ScreenRun run;
+  // Four quarters on malt 1; "-" on malt 2 at 0; Up twice wraps to the volume entry; "+" there.
+  run.run({"+", "+", "+", "+", "Down", "-", "Up", "Up", "+", "Left", "Right", "-", "Esc", "x"},
+          grainBill(run));
+  ASSERT_EQ(run.snapshots.size(), 14u);
+  EXPECT_EQ(run.row(4, 4).substr(30, 5), " 1.00");
+  EXPECT_EQ(run.row(4, 7), "Total number of pounds =       1.00");
+  EXPECT_EQ(run.row(4, 9), "Original gravity = " + spaces(12) + "1.007");  // 0.036 / 5.5 = 0.00655
+  EXPECT_EQ(run.row(6, 5).substr(30, 5), " 0.00");
+  expectMarkerAt(run.snapshots[8], 6, 39);  // the volume entry, right column
+  EXPECT_EQ(run.row(9, 8), "Total number of gallons =      5.75");
+  EXPECT_EQ(run.row(9, 6), spaces(38) + "X  Wort volume, g 0.000   0.0  0.00");  // its pounds stay 0
+  // Left (5 - 2.5 to even: 2) and Right (2 + 2.5 to even: 4) reach malt 4; "-" there leaves the volume alone.
+  expectMarkerAt(run.snapshots[11], 5, 39);
+  EXPECT_EQ(run.row(12, 5).substr(68, 5), " 0.00");
+  EXPECT_EQ(run.row(12, 9), "Original gravity = " + spaces(12) + "1.006");  // 0.036 / 5.75
+  EXPECT_EQ(run.gallons, 5.75f);
+}
+
+TEST(GrainBill, MinusOnTheVolumeEntryStopsAtZero) {
+  ScreenRun run;
+  run.gallons = 0.25f;
+  run.run({"Up", "-", "-", "Esc", "x"}, grainBill(run));
+  EXPECT_EQ(run.gallons, 0.0f);
+  EXPECT_EQ(run.row(3, 8), "Total number of gallons =      0.00");
+}
+
+std::vector<std::string> freshBoilingHopsRows() {
+  return {
+      "The following hop varieties are available for boiling:",
+      "",
+      "    VARIETY           BU's  OZ MINS         VARIETY           BU's  OZ MINS",
+      "   Hallertau          5.0  0.00  0         Cascade            6.5  0.00  0",
+      "   Northern Brewer    8.5  0.00  0         Galena            12.0  0.00  0",
+  };
+}
+
+TEST(HopScreens, FirstDrawingAndPlusMinus) {
+  ScreenRun boiling;
+  boiling.run({"+", "+", "-", "-", "-", "Esc", "x"}, boilingHops(boiling));
+  ASSERT_EQ(boiling.snapshots.size(), 7u);
+  expectRows(boiling, 0, withFirstMarker(freshBoilingHopsRows()));
+  expectBlankRows(boiling, 0, 6, 20);
+  EXPECT_EQ(boiling.row(0, 21),
+            "The beer has  0.00  bittering units, or  0.00  per gallon in  5.50  gals of wort");
+  EXPECT_EQ(boiling.row(0, 22), "The beer will be very mildly bitter");
+  expectMarkerAt(boiling.snapshots[0], 4, 1);
+  // "+" at 0 minutes sets 60; "-" down to 0 ounces clears the minutes and stops there.
+  EXPECT_EQ(boiling.row(1, 4).substr(26, 8), " 0.25 60");
+  EXPECT_EQ(boiling.row(1, 21),
+            "The beer has  1.25  bittering units, or  0.23  per gallon in  5.50  gals of wort");
+  EXPECT_EQ(boiling.row(2, 4).substr(26, 8), " 0.50 60");
+  EXPECT_EQ(boiling.row(3, 4).substr(26, 8), " 0.25 60");
+  EXPECT_EQ(boiling.row(4, 4).substr(26, 8), " 0.00  0");
+  EXPECT_EQ(boiling.row(5, 4).substr(26, 8), " 0.00  0");
+  EXPECT_EQ(boiling.row(6, 23), "press any key to continue");
+  EXPECT_EQ(boiling.report(), crlf({" ", " ", "BOILING HOPS", "VARIETY             OZS MINUTES",
+                                    "Total home bittering units =   0.0", "or HBU's in 5 gallons =   0.0",
+                                    "The beer will be very mildly bitter"}));
+
+  ScreenRun finishing;
+  finishing.gallons = 5;
+  finishing.run({"+", "Esc", "x"}, finishingHops(finishing));
+  expectRows(
+      finishing, 0,
+      withFirstMarker({"The following hop varieties are available for homebrewing:", "    FINISHING HOPS",
+                       "    VARIETY             OZ MINS             VARIETY             OZ MINS",
+                       "   Hallertau          0.00  0              Saaz               0.00  0",
+                       spaces(40) + "   Twenty Characters  0.00  0"}));
+  expectBlankRows(finishing, 0, 6, 20);
+  EXPECT_EQ(finishing.row(0, 21), "The beer will have little hop flavor, and no hop aroma");
+  expectBlankRows(finishing, 0, 22, 24);
+  // "+" leaves the minutes at 0: 0.25 oz at the end of the boil, A x 500 = 25.
+  EXPECT_EQ(finishing.row(1, 4).substr(21, 8), " 0.25  0");
+  EXPECT_EQ(finishing.row(1, 21), "The beer will have little hop flavor, and strong hop aroma");
+  EXPECT_EQ(finishing.report(), crlf({" ", " ", "FINISHING HOPS", "VARIETY             OZS MINUTES",
+                                      "Hallertau         0.25     0",
+                                      "The beer will have little hop flavor, and strong hop aroma"}));
+}
+
+}  // namespace
+}  // namespace formulator
