@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "console/number_format.h"
+
 namespace con {
 
 namespace {
@@ -234,6 +236,19 @@ void TextFile::putLine(std::string_view text) {
   std::string line(text);
   line += "\r\n";
   writeBytes(line);
+}
+
+void TextFile::putNumber(float value) {
+  requireOutput();
+  writeBytes(plainNumberText(value));
+}
+
+void TextFile::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
+  requireOutput();
+  UsingText out = formatUsing(fieldTemplate, values);
+  if (endLine && out.error == 0) out.text += "\r\n";
+  writeBytes(out.text);  // what came before a template error is written, as on the screen
+  if (out.error != 0) fail(out.error);
 }
 
 }  // namespace con

@@ -46,6 +46,8 @@ class TextFile final : public OpenChannel {
   // Written exactly as the screen would show them, with no line width; putLine ends the line with CR LF.
   void putText(std::string_view text);
   void putLine(std::string_view text = {});
+  void putNumber(float value);
+  void putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine);
 
   void close();
   void closeForEnding() override;

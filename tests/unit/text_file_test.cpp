@@ -265,9 +265,12 @@ TEST(TextFileWriting, BytesAreExact) {
   const int status = h.run([&](Console& con) {
     TextFile file(con, path, FileMode::Output);
     file.putText("Recipe for ");
+    file.putNumber(5.5f);
     file.putLine(" gallons of wort");
     file.putLine(" ");
     file.putLine();
+    file.putNumber(5.25f);
+    file.putNumber(-0.25f);
     file.putLine(std::string(300, 'w'));  // no line width in a file
     file.putText("\xB0\xDB\x0C");
     file.close();
@@ -276,10 +279,27 @@ TEST(TextFileWriting, BytesAreExact) {
     more.close();
   });
   EXPECT_EQ(status, -1) << h.text();
-  const std::string want = "Recipe for  gallons of wort\r\n \r\n\r\n" + std::string(300, 'w') +
+  const std::string want = "Recipe for  5.5  gallons of wort\r\n \r\n\r\n 5.25 -.25 " +
+                           std::string(300, 'w') +
                            "\r\n\xB0\xDB\x0C"
                            "appended\r\n";
   EXPECT_EQ(printable(readRaw(path)), printable(want));
+}
+
+TEST(TextFileWriting, TemplatesWriteTheirText) {
+  TempDir dir;
+  const std::string path = dir.file("recipe.prn");
+  Harness h("KAVROLIN");
+  const int status = h.run([&](Console& con) {
+    TextFile file(con, path, FileMode::Output);
+    file.putUsing("\\              \\ ##.##", {std::string("Pale Malt"), 6.0f}, true);
+    file.putUsing("##.## ##", {4.5f}, false);
+    file.putUsing("Total home bittering units = ###.#", {38.25f}, true);
+    file.close();
+  });
+  EXPECT_EQ(status, -1) << h.text();
+  EXPECT_EQ(printable(readRaw(path)),
+            printable("Pale Malt         6.00\r\n 4.50 Total home bittering units =  38.3\r\n"));
 }
 
 TEST(TextFileWriting, AppendCreatesAMissingFile) {
