@@ -135,6 +135,7 @@ void Console::exitNow(int status, std::string note) {
 
 void Console::endProgram() {
   closeFiles();
+  finishPrinter();  // before the ending starts, so a failed last job still gets its report
   exitNow(exit_status::kNormal);
 }
 

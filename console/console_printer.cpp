@@ -1,10 +1,24 @@
-// The console's printer channel.
+// The console's printer channel: opened on first use, and what is left submitted at the end of the run.
 #include "console/console.h"
 #include "console/printer.h"
 
 namespace con {
 
-Printer& Console::printer() { fatalError(err::kDeviceUnavailable); }
-void Console::finishPrinter() {}
+Printer& Console::printer() {
+  if (!printer_) {
+    if (devices_.printer == nullptr) fatalError(err::kDeviceUnavailable);
+    const int error = devices_.printer->open();
+    if (error != 0) fatalError(error);
+    printer_ = std::make_unique<Printer>(*this, *devices_.printer);
+  }
+  return *printer_;
+}
+
+// A normal end reports a failed last job; an ending already under way cannot report a second failure.
+void Console::finishPrinter() {
+  if (!printer_) return;
+  const int error = printer_->submitRest();
+  if (error != 0 && !ending_) fatalError(error);
+}
 
 }  // namespace con

@@ -119,6 +119,6 @@ int runProgram(Console& console, const std::function<void(Console&)>& body) {
 }
 
 Harness::Harness(std::string moduleName, bool breakKeyEnds)
-    : console(Devices{terminal, clock}, ProgramInfo{std::move(moduleName), breakKeyEnds}) {}
+    : console(Devices{terminal, clock, nullptr, &printer}, ProgramInfo{std::move(moduleName), breakKeyEnds}) {}
 
 }  // namespace con::testing

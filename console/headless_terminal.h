@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/recording_printer.h"
 #include "console/terminal.h"
 
 namespace con::testing {
@@ -76,6 +77,7 @@ struct Harness {
   explicit Harness(std::string moduleName, bool breakKeyEnds = false);
   HeadlessTerminal terminal;
   VirtualClock clock;
+  RecordingPrinter printer;  // set printer.openError = 68 for a run without a printer
   Console console;
   int run(const std::function<void(Console&)>& body) { return runProgram(console, body); }
   const Screen& screen() const { return console.screen(); }

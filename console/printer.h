@@ -1,20 +1,68 @@
-// The printer stream and the backend that delivers its pages.
+// The printer stream (print-head column, line width, form feeds as page ends) and the backend that delivers
+// its pages, with the mapping of a print queue's state to the printer errors.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/console.h"
 
 namespace con {
 
-// Delivers collected printer bytes; returns 0, or the run-time error number of the failure.
+// Delivers the printer's bytes. Every result is 0 or the run-time error number of the failure.
 class PrinterBackend {
  public:
   virtual ~PrinterBackend() = default;
+  // The printer is used for the first time: is it there and ready?
+  virtual int open() = 0;
+  // One page (or what was left at the end of the run) as one job. A job that failed is not left to print
+  // later.
   virtual int submit(std::string_view bytes) = 0;
 };
 
+// What a print queue says about itself.
+struct QueueState {
+  bool accepting = true;
+  bool stopped = false;
+  std::vector<std::string> reasons;  // state reason keywords, such as "media-empty-error" or "paused"
+};
+
+// The printer error a queue's state stands for, or 0 when it can print. The reasons are looked at only while
+// the queue is stopped or a job is being printed: after a fault is cleared they linger on an idle queue.
+int queueErrorNumber(const QueueState& state, bool jobActive);
+
+// The first parallel printer as the programs see it: every byte is sent unchanged, printable bytes move the
+// print-head column, a CR is always followed by an LF, and lines are 80 wide. The bytes of a page are
+// collected and handed to the backend at each form feed.
 class Printer {
  public:
-  virtual ~Printer() = default;
+  static constexpr int kWidth = 80;
+
+  Printer(Console& console, PrinterBackend& backend) : console_(console), backend_(backend) {}
+
+  void putText(std::string_view text);
+  void putLine(std::string_view text = {});
+  void putNumber(float value);
+  void putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine);
+
+  int column() const { return column_; }
+  const std::string& pending() const { return page_; }
+  // Hands over what was collected since the last form feed; 0, or the backend's error number.
+  int submitRest();
+
+ private:
+  void putItem(std::string_view item);  // the fit rule at width 80, then the bytes
+  void send(std::uint8_t ch);
+  void endLine();
+  void submitPage();
+
+  Console& console_;
+  PrinterBackend& backend_;
+  std::string page_;
+  int column_ = 0;
+  bool afterCr_ = false;  // the last byte handled was a CR (already followed by its LF)
 };
 
 }  // namespace con

@@ -1,0 +1,118 @@
+// The printer stream's column and line rules, and what a print queue's state means for the programs.
+#include "console/printer.h"
+
+#include "console/number_format.h"
+
+namespace con {
+
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool paperReason(std::string_view r) {
+  return startsWith(r, "media-empty") || startsWith(r, "media-needed");
+}
+bool notReadyReason(std::string_view r) {
+  return r == "paused" || startsWith(r, "offline") || startsWith(r, "timed-out") ||
+         startsWith(r, "connecting-to-device");
+}
+
+}  // namespace
+
+int queueErrorNumber(const QueueState& state, bool jobActive) {
+  if (state.stopped || jobActive) {
+    bool paper = false, fault = false, notReady = false;
+    for (const std::string& reason : state.reasons) {
+      if (paperReason(reason)) {
+        paper = true;
+      } else if (notReadyReason(reason)) {
+        notReady = true;
+      } else if (endsWith(reason, "-error")) {
+        fault = true;
+      }
+    }
+    if (paper) return err::kOutOfPaper;
+    if (fault) return err::kDeviceFault;
+    if (notReady) return err::kDeviceTimeout;
+  }
+  if (!state.accepting || state.stopped) return err::kDeviceTimeout;
+  return 0;
+}
+
+void Printer::send(std::uint8_t ch) {
+  if (ch == kLineFeed && afterCr_) {
+    afterCr_ = false;  // the CR already brought its LF
+    return;
+  }
+  afterCr_ = false;
+  page_.push_back(static_cast<char>(ch));
+  if (ch == kCarriageReturn) {
+    page_.push_back(static_cast<char>(kLineFeed));
+    column_ = 0;
+    afterCr_ = true;
+  } else if (ch == kBackspace) {
+    if (column_ > 0) --column_;
+  } else if (ch == kFormFeed) {
+    submitPage();  // the page is out; the column stays
+  } else if (ch >= 32 && ++column_ == kWidth) {
+    page_ += "\r\n";
+    column_ = 0;
+    afterCr_ = true;
+  }
+}
+
+void Printer::endLine() {
+  send(kCarriageReturn);
+  send(kLineFeed);
+}
+
+void Printer::putItem(std::string_view item) {
+  if (column_ != 0 && static_cast<long>(item.size()) > kWidth - column_) endLine();
+  for (char ch : item) send(static_cast<std::uint8_t>(ch));
+}
+
+void Printer::putText(std::string_view text) {
+  putItem(text);
+}
+
+void Printer::putLine(std::string_view text) {
+  putItem(text);
+  endLine();
+}
+
+void Printer::putNumber(float value) {
+  putItem(plainNumberText(value));
+}
+
+void Printer::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
+  const UsingText out = formatUsing(fieldTemplate, values);
+  for (char ch : out.text) send(static_cast<std::uint8_t>(ch));  // template output has no fit rule
+  if (out.error != 0) console_.fatalError(out.error);
+  if (endLine) this->endLine();
+}
+
+void Printer::submitPage() {
+  std::string page = std::move(page_);
+  page_.clear();
+  const int error = backend_.submit(page);
+  if (error != 0) console_.fatalError(error);
+}
+
+int Printer::submitRest() {
+  if (page_.empty()) return 0;
+  std::string rest = std::move(page_);
+  page_.clear();
+  return backend_.submit(rest);
+}
+
+}  // namespace con
