@@ -247,5 +247,286 @@ TEST(HopScreens, FirstDrawingAndPlusMinus) {
                                       "The beer will have little hop flavor, and strong hop aroma"}));
 }
 
+TEST(BoilingHops, FirstDrawingKeysAndQuestions) {
+  ScreenRun run;
+  run.run({"+",                                               // 0: hop 1 gets 0.25 oz and 60 minutes
+           "Down", "Enter", "1", "Enter", "45", "Enter",      // 1-6: hop 2 typed: 1 oz, 45 minutes
+           "+",                                               // 7: 1.25 oz, the 45 minutes stay
+           "Right", "Enter", "0.25", "Enter", "45", "Enter",  // 8-13: hop 4
+           "-",                                               // 14: 0.25 oz at 45 minutes: both cleared
+           "Esc", "x"},
+          boilingHops(run));
+  ASSERT_EQ(run.snapshots.size(), 17u);
+  expectRows(run, 0, withFirstMarker(freshBoilingHopsRows()));
+  expectBlankRows(run, 0, 6, 20);
+  EXPECT_EQ(run.row(0, 21),
+            "The beer has  0.00  bittering units, or  0.00  per gallon in  5.50  gals of wort");
+  EXPECT_EQ(run.row(0, 22), "The beer will be very mildly bitter");
+  expectMarkerAt(run.snapshots[0], 4, 1);
+
+  EXPECT_EQ(run.row(1, 4).substr(26, 8), " 0.25 60");
+  EXPECT_EQ(run.row(1, 21),
+            "The beer has  1.25  bittering units, or  0.23  per gallon in  5.50  gals of wort");
+  EXPECT_EQ(run.row(3, 23), "How many ounces of Northern Brewer will you use for boiling?");
+  EXPECT_EQ(run.row(5, 23), "How many minutes will you boil Northern Brewer?");
+  // 1.25 + 8.5 x 1 x 45 / 60 = 7.625; 7.625 / 5.5 x 5 = 6.9 gives 7.
+  EXPECT_EQ(run.row(7, 5).substr(26, 8), " 1.00 45");
+  EXPECT_EQ(run.row(7, 21),
+            "The beer has  7.63  bittering units, or  1.39  per gallon in  5.50  gals of wort");
+  EXPECT_EQ(run.row(7, 22), "The beer will be mildly bitter");
+  EXPECT_EQ(run.row(7, 23), "");
+  EXPECT_EQ(run.row(8, 5).substr(26, 8), " 1.25 45");
+  EXPECT_EQ(run.row(14, 5).substr(66, 8), " 0.25 45");
+  EXPECT_EQ(run.row(15, 5).substr(66, 8), " 0.00  0");
+  EXPECT_EQ(run.row(16, 23), "press any key to continue");
+  EXPECT_EQ(run.report(),
+            crlf({" ", " ", "BOILING HOPS", "VARIETY             OZS MINUTES", "Hallertau         0.25    60",
+                  "Northern Brewer   1.25    45", "Total home bittering units =   9.2",
+                  "or HBU's in 5 gallons =   8.4", "The beer will be mildly bitter"}));
+}
+
+TEST(BoilingHops, WorkedExamples) {
+  struct Case {
+    const char* what;
+    float gallons;
+    std::vector<std::string> keys;  // picking and answering on hop 1 (5.0) or hop 3 (6.5)
+    std::string units, word;
+  };
+  const std::vector<Case> cases = {
+      {"1 oz of 5.0 for 60 minutes in 5.5 gallons",
+       5.5f,
+       {"Enter", "1", "Enter", "60", "Enter"},
+       "The beer has  5.00  bittering units, or  0.91  per gallon in  5.50  gals of wort",
+       "very mildly"},
+      {"boiled 30 minutes",
+       5.5f,
+       {"Enter", "1", "Enter", "30", "Enter"},
+       "The beer has  2.50  bittering units, or  0.45  per gallon in  5.50  gals of wort",
+       "very mildly"},
+      {"boiled 90 minutes",
+       5.5f,
+       {"Enter", "1", "Enter", "90", "Enter"},
+       "The beer has  5.00  bittering units, or  0.91  per gallon in  5.50  gals of wort",
+       "very mildly"},
+      {"2 oz of 6.5 for 60 minutes in 5 gallons",
+       5,
+       {"Right", "Enter", "2", "Enter", "60", "Enter"},
+       "The beer has 13.00  bittering units, or  2.60  per gallon in  5.00  gals of wort",
+       "medium"},
+      {"exactly 6.5 in 5 gallons rounds to 6",
+       5,
+       {"Enter", "1.3", "Enter", "60", "Enter"},
+       "The beer has  6.50  bittering units, or  1.30  per gallon in  5.00  gals of wort",
+       "mildly"},
+      {"exactly 9.5 in 5 gallons rounds to 10",
+       5,
+       {"Enter", "1.9", "Enter", "60", "Enter"},
+       "The beer has  9.50  bittering units, or  1.90  per gallon in  5.00  gals of wort",
+       "mild-medium"},
+      {"-10 minutes lower the units",
+       5,
+       {"Enter", "1", "Enter", "60", "Enter", "Down", "Enter", "1", "Enter", "-10", "Enter"},
+       "The beer has  3.58  bittering units, or  0.72  per gallon in  5.00  gals of wort",
+       "very mildly"},
+      {"Enter alone at the ounces: 0, the minutes still asked",
+       5,
+       {"Enter", "Enter", "60", "Enter"},
+       "The beer has  0.00  bittering units, or  0.00  per gallon in  5.00  gals of wort",
+       "very mildly"},
+      {"volume 0: no per-gallon figures",
+       0,
+       {"Enter", "4", "Enter", "60", "Enter"},
+       "The beer has 20.00  bittering units, or  0.00  per gallon in  0.00  gals of wort",
+       "very mildly"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRun run;
+    run.gallons = c.gallons;
+    std::vector<std::string> script = c.keys;
+    script.insert(script.end(), {"Esc", "x"});
+    run.run(script, boilingHops(run));
+    const std::size_t beforeEsc = run.snapshots.size() - 2;
+    EXPECT_EQ(run.row(beforeEsc, 21), c.units);
+    EXPECT_EQ(run.row(beforeEsc, 22), "The beer will be " + c.word + " bitter");
+    EXPECT_NE(run.report().find("The beer will be " + c.word + " bitter\r\n"), std::string::npos);
+  }
+}
+
+TEST(FinishingHops, FirstDrawingKeysAndQuestions) {
+  ScreenRun run;
+  run.gallons = 5;
+  run.run({"+",                                             // 0: 0.25 oz, minutes stay 0
+           "Right", "Enter", "1", "Enter", "15", "Enter",   // 1-6: hop 2 (right column): 1 oz, 15 minutes
+           "Down", "Enter", "0.5", "Enter", "45", "Enter",  // 7-12: hop 3 at 45 minutes adds nothing
+           "Up", "Up", "-",                                 // 13-15: hop 1 back to 0 oz, 0 minutes
+           "Esc", "x"},
+          finishingHops(run));
+  ASSERT_EQ(run.snapshots.size(), 18u);
+  expectRows(
+      run, 0,
+      withFirstMarker({"The following hop varieties are available for homebrewing:", "    FINISHING HOPS",
+                       "    VARIETY             OZ MINS             VARIETY             OZ MINS",
+                       "   Hallertau          0.00  0              Saaz               0.00  0",
+                       spaces(40) + "   Twenty Characters  0.00  0"}));
+  expectBlankRows(run, 0, 6, 20);
+  EXPECT_EQ(run.row(0, 21), "The beer will have little hop flavor, and no hop aroma");
+  expectBlankRows(run, 0, 22, 24);
+
+  EXPECT_EQ(run.row(1, 4).substr(21, 8), " 0.25  0");
+  EXPECT_EQ(run.row(1, 21), "The beer will have little hop flavor, and strong hop aroma");  // A x 500 = 25
+  EXPECT_EQ(run.row(3, 23), "How many ounces of Saaz will you use for boiling?");
+  EXPECT_EQ(run.row(5, 23), "How many minutes will you boil Saaz?");
+  EXPECT_EQ(run.row(7, 4).substr(61, 8), " 1.00 15");
+  EXPECT_EQ(run.row(7, 21), "The beer will have strong hop flavor, and strong hop aroma");
+  EXPECT_EQ(run.row(9, 23), "How many ounces of Twenty Characters Ab will you use for boiling?");
+  EXPECT_EQ(run.row(13, 5).substr(61, 8), " 0.50 45");
+  EXPECT_EQ(run.row(13, 21), "The beer will have strong hop flavor, and strong hop aroma");
+  EXPECT_EQ(run.row(16, 4).substr(21, 8), " 0.00  0");
+  EXPECT_EQ(run.row(16, 21), "The beer will have strong hop flavor, and no hop aroma");
+  EXPECT_EQ(run.report(), crlf({" ", " ", "FINISHING HOPS", "VARIETY             OZS MINUTES",
+                                "Saaz              1.00    15", "Twenty Character  0.50    45",
+                                "The beer will have strong hop flavor, and no hop aroma"}));
+}
+
+TEST(FinishingHops, NegativeSumsGiveEmptyPhrases) {
+  ScreenRun run;
+  run.gallons = 5;
+  run.run({"Enter", "-1", "Enter", "15", "Enter", "Esc", "x"}, finishingHops(run));
+  EXPECT_EQ(run.row(5, 21), "The beer will have , and no hop aroma");
+  // Negative ounces are left out of the report.
+  EXPECT_EQ(run.report(), crlf({" ", " ", "FINISHING HOPS", "VARIETY             OZS MINUTES",
+                                "The beer will have , and no hop aroma"}));
+}
+
+TEST(GrainBill, TypedAmounts) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    float gallonsAfter;
+    std::vector<std::string> totals;  // rows 7 to 10 before Esc
+  };
+  const std::vector<Case> cases = {
+      {"6 lb of 1.036 / 2.5 in 5.5 gallons",
+       {"Enter", "6", "Enter"},
+       5.5f,
+       {"Total number of pounds = " + spaces(5) + " 6.00", "Total number of gallons = " + spaces(4) + " 5.50",
+        "Original gravity = " + spaces(12) + "1.039", "Color (Degs Lovibond) = " + spaces(5) + "  2.7"}},
+      {"Enter alone at a pounds question sets 0",
+       {"Enter", "6", "Enter", "x", "Enter"},
+       5.5f,
+       {"Total number of pounds = " + spaces(5) + " 0.00", "Total number of gallons = " + spaces(4) + " 5.50",
+        "Original gravity = " + spaces(12) + "1.000", "Color (Degs Lovibond) = " + spaces(5) + "  0.0"}},
+      {"-3 lb accepted: the totals drop",
+       {"Enter", "6", "Enter", "Down", " ", "-3", "Enter"},
+       5.5f,
+       {"Total number of pounds = " + spaces(5) + " 3.00", "Total number of gallons = " + spaces(4) + " 5.50",
+        "Original gravity = " + spaces(12) + "1.021", "Color (Degs Lovibond) = " + spaces(5) + "-30.0"}},
+      {"the volume question on the volume entry",
+       {"Enter", "6", "Enter", "Up", "F1", "8", "Enter"},
+       8,
+       {"Total number of pounds = " + spaces(5) + " 6.00", "Total number of gallons = " + spaces(4) + " 8.00",
+        "Original gravity = " + spaces(12) + "1.027", "Color (Degs Lovibond) = " + spaces(5) + "  1.9"}},
+      {"Enter alone at the volume question: volume 0, no per-gallon figures",
+       {"Enter", "6", "Enter", "Up", "X", "Enter"},
+       0,
+       {"Total number of pounds = " + spaces(5) + " 6.00", "Total number of gallons = " + spaces(4) + " 0.00",
+        "Original gravity = " + spaces(12) + "1.000", "Color (Degs Lovibond) = " + spaces(5) + "  0.0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRun run;
+    std::vector<std::string> script = c.keys;
+    script.insert(script.end(), {"Esc", "x"});
+    run.run(script, grainBill(run));
+    const std::size_t beforeEsc = run.snapshots.size() - 2;
+    for (int row = 7; row <= 10; ++row)
+      EXPECT_EQ(run.row(beforeEsc, row), c.totals[row - 7]) << "row " << row;
+    EXPECT_EQ(run.gallons, c.gallonsAfter);
+    EXPECT_EQ(run.row(beforeEsc, 23), "");
+  }
+}
+
+TEST(GrainBill, QuestionTextOnRow23) {
+  ScreenRun run;
+  run.run({"Enter", "1", "Enter", "Up", "Enter", "", "Enter", "Esc", "x"}, grainBill(run));
+  EXPECT_EQ(run.row(1, 23), "How many pounds of Light Extract will you use?");
+  EXPECT_EQ(run.row(5, 23), "How many gallons of wort do you want to use?");
+  // The volume entry's own pounds field is never rewritten.
+  EXPECT_EQ(run.row(7, 6), spaces(38) + "X  Wort volume, g 0.000   0.0  0.00");
+}
+
+// A re-prompt, an overflow or a question longer than its row scrolls the text window; the screen then
+// stands as if it had been drawn afresh with the new amounts.
+TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
+  const std::string noMarkerRow4Boiling =
+      "   Hallertau          5.0  2.00 30         Cascade            6.5  0.00  0";
+  struct Case {
+    const char* what;
+    std::string longFinishingName;  // replaces finishing hop 1 when not empty
+    std::vector<std::string> keys;
+    std::function<void(con::Console&, ScreenRun&)> screen;
+    std::vector<std::string> rows;  // rows 1 to 24 before Esc
+  };
+  auto rows24 = [](std::vector<std::string> top, std::vector<std::pair<int, std::string>> more) {
+    top.resize(24);
+    for (auto& [row, text] : more) top.at(static_cast<std::size_t>(row - 1)) = text;
+    return top;
+  };
+  std::vector<std::string> grain = withFirstMarker(freshGrainBillRows());
+  grain[3] = "X  Light Extract  1.036   2.5  2.00" + spaces(3) + "   Chocolate Malt 1.028 350.0  0.00";
+  grain[6] = "Total number of pounds = " + spaces(5) + " 2.00";
+  grain[8] = "Original gravity = " + spaces(12) + "1.013";
+  grain[9] = "Color (Degs Lovibond) = " + spaces(5) + "  0.9";
+  std::vector<std::string> boiling = withFirstMarker(freshBoilingHopsRows());
+  boiling[3] = "X  Hallertau          5.0  2.00 30         Cascade            6.5  0.00  0";
+  const std::string finishingTop[] = {
+      "The following hop varieties are available for homebrewing:", "    FINISHING HOPS",
+      "    VARIETY             OZ MINS             VARIETY             OZ MINS"};
+  const std::vector<Case> cases = {
+      {"grain bill: abc, then 2",
+       "",
+       {"Enter", "abc", "Enter", "2", "Enter"},
+       [](con::Console& c, ScreenRun& r) { runGrainBill(c, r.tables, r.gallons, "Pale Ale"); },
+       rows24(grain, {})},
+      {"boiling hops: abc, then 2; 40000 minutes overflow, then 30",
+       "",
+       {"Enter", "abc", "Enter", "2", "Enter", "40000", "Enter", "30", "Enter"},
+       [](con::Console& c, ScreenRun& r) { runBoilingHops(c, r.tables, r.gallons); },
+       rows24(boiling,
+              {{21, "The beer has  5.00  bittering units, or  0.91  per gallon in  5.50  gals of wort"},
+               {22, "The beer will be very mildly bitter"}})},
+      {"finishing hops: abc on both questions",
+       "",
+       {"Enter", "abc", "Enter", "1", "Enter", "abc", "Enter", "15", "Enter"},
+       [](con::Console& c, ScreenRun& r) { runFinishingHops(c, r.tables, r.gallons); },
+       rows24({finishingTop[0], finishingTop[1], finishingTop[2],
+               "X  Hallertau          1.00 15              Saaz               0.00  0",
+               spaces(40) + "   Twenty Characters  0.00  0"},
+              {{21, "The beer will have strong hop flavor, and no hop aroma"}})},
+      {"finishing hops: a name so long that the question runs onto row 24",
+       "A Finishing Hop With A Name Of Fifty-Two Characters",
+       {"Enter", "1", "Enter", "15", "Enter"},
+       [](con::Console& c, ScreenRun& r) { runFinishingHops(c, r.tables, r.gallons); },
+       rows24({finishingTop[0], finishingTop[1], finishingTop[2],
+               "X  A Finishing Hop W  1.00 15              Saaz               0.00  0",
+               spaces(40) + "   Twenty Characters  0.00  0"},
+              {{21, "The beer will have strong hop flavor, and no hop aroma"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRun run;
+    if (!c.longFinishingName.empty()) run.tables.finishingHops.entries[1].name = c.longFinishingName;
+    std::vector<std::string> script = c.keys;
+    script.insert(script.end(), {"Esc", "x"});
+    run.run(script, [&](con::Console& console) { c.screen(console, run); });
+    const std::size_t beforeEsc = run.snapshots.size() - 2;
+    EXPECT_GT(run.snapshots[beforeEsc].scrollCount(), run.snapshots[0].scrollCount())
+        << "the case should scroll";
+    expectRows(run, beforeEsc, c.rows);
+    expectMarkerAt(run.snapshots[beforeEsc], 4, 1);
+  }
+}
+
 }  // namespace
 }  // namespace formulator
