@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "console/headless_terminal.h"
 #include "formulator/formulator.h"
@@ -193,6 +195,31 @@ TEST(ShippedData, TheProgramStartsOnItAndEnds) {
   EXPECT_EQ(h.run(runFormulator), con::exit_status::kNormal) << h.text();
   EXPECT_EQ(h.row(1), "KAVROLIN");
   EXPECT_EQ(h.row(11), kVolumePrompt + "0");
+}
+
+// One whole recipe through the real screens on the shipped data (the print offer left out), then the end.
+TEST(ShippedData, OneRecipeThroughTheScreens) {
+  DataFolder folder;
+  for (const char* name : {"malt.dat", "hop.dat", "finhop.dat"}) folder.copyFrom(DATA_DIR, name);
+  Harness h(kModuleName, true);
+  h.terminal.script({"Enter", "Test Ale", "Enter",       // title: 5.5 gallons and the name
+                     "Enter", "6", "Enter", "Esc", "x",  // grain bill: 6 pounds of the first malt
+                     "Esc", "x",                         // boiling hops
+                     "Esc", "x",                         // finishing hops
+                     "0", "Enter"});
+  RecipeScreens screens = standardScreens();
+  int offers = 0;
+  screens.printOffer = [&](con::Console&) { ++offers; };
+  EXPECT_EQ(h.run([&](con::Console& c) { runFormulatorWith(c, screens); }), con::exit_status::kNormal)
+      << h.text();
+  EXPECT_EQ(offers, 1);
+  EXPECT_EQ(h.terminal.scriptLeft(), 0u);
+  EXPECT_EQ(h.row(1), "KAVROLIN");
+  std::ifstream in(folder.path() / "recipe.prn", std::ios::binary);
+  const std::string report{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(report.find("\r\n \r\nTest Ale\r\nRecipe for  5.5  gallons of wort\r\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("FINISHING HOPS"), std::string::npos) << report;
 }
 
 }  // namespace
