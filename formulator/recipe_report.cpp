@@ -2,6 +2,7 @@
 #include "formulator/recipe_report.h"
 
 #include "console/number_format.h"
+#include "console/printer.h"
 #include "console/text_file.h"
 #include "formulator/brewing.h"
 
@@ -118,6 +119,20 @@ void appendBoilingSection(con::Console& console, std::span<const ReportHop> hops
 void appendFinishingSection(con::Console& console, std::span<const ReportHop> hops, std::string_view flavor,
                             std::string_view aroma) {
   writeLines(console, Mode::kAppend, kFinishingOffset, finishingSectionLines(hops, flavor, aroma));
+}
+
+void offerPrintout(con::Console& console) {
+  console.locate(23, 1);
+  std::string answer;
+  console.promptInput("Do you want to print recipe to printer", answer);
+  if (answer.empty() || (answer[0] != 'Y' && answer[0] != 'y')) return;
+  const ReportSite site(console, kPrintOffset);
+  con::TextFile file(console);
+  file.open(kReportFileName, con::FileMode::Input);
+  // The printer opens with its first line, as on any first use.
+  while (!file.atEnd()) console.printer().putLine(file.readLine());
+  console.printer().putText("\f");
+  file.close();
 }
 
 }  // namespace formulator

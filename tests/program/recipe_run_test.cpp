@@ -1,0 +1,315 @@
+// Whole recipes through the formulator on the headless terminal: the screens at each step, "recipe.prn" byte
+// for byte, a second recipe replacing it, the print offer's answers and what the printer receives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/headless_terminal.h"
+#include "formulator/formulator.h"
+#include "formulator/recipe_report.h"
+#include "formulator/screens.h"
+#include "support/data_folder.h"
+
+namespace formulator {
+namespace {
+
+using con::testing::Harness;
+using testsupport::crlf;
+using testsupport::DataFolder;
+
+std::string readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFixtureTables(const DataFolder& folder) {
+  folder.write("malt.dat", crlf({"4", "Light Extract,1.036,2.5", "Twenty Characters Ab,1.030,40",
+                                 "Chocolate Malt,1.028,350", "Wort volume,0,0"}));
+  folder.write("hop.dat", crlf({"2", "Hallertau,5.0", "Cascade,6.5"}));
+  folder.write("finhop.dat", crlf({"2", "Saaz", "Fuggle"}));
+}
+
+// One run of the whole program; at every wait it notes the screen and, while the print offer is asked, the
+// report as it stands when the question is asked.
+struct ProgramRun {
+  ProgramRun() {
+    writeFixtureTables(folder);
+    harness.console.setTodayForTesting(2026, 5, 3);
+    harness.terminal.onWait([this](const con::Screen& screen) {
+      snapshots.push_back(screen);
+      if (con::testing::rowText(screen, 23) ==
+          "Do you want to print recipe to printer?") {  // nothing typed yet
+        reportsAtPrintOffer.push_back(readFile(kReportFileName));
+      }
+    });
+  }
+  int run(const std::vector<std::string>& script) {
+    harness.terminal.script(script);
+    return harness.run([](con::Console& console) { runFormulator(console); });
+  }
+  // The first snapshot whose row 1 reads `heading`, from `from` on.
+  std::size_t find(const std::string& heading, std::size_t from = 0) const {
+    for (std::size_t i = from; i < snapshots.size(); ++i) {
+      if (con::testing::rowText(snapshots[i], 1) == heading) return i;
+    }
+    ADD_FAILURE() << "no screen with the heading " << heading;
+    return snapshots.size() - 1;
+  }
+  std::string row(std::size_t snapshot, int row) const {
+    return con::testing::rowText(snapshots.at(snapshot), row);
+  }
+
+  DataFolder folder;
+  Harness harness{kModuleName, true};
+  std::vector<con::Screen> snapshots;
+  std::vector<std::string> reportsAtPrintOffer;
+};
+
+const std::string kGrainHeading = "The following ingredients are available for homebrewing:";
+const std::string kBoilingHeading = "The following hop varieties are available for boiling:";
+const std::string kFinishingHeading = "The following hop varieties are available for homebrewing:";
+
+const std::string kFiveAndAHalfGallonReport =
+    crlf({"Homebrew recipe designed on 05-03-2026",
+          " ",
+          "Pale Ale",
+          "Recipe for  5.5  gallons of wort",
+          " ",
+          "INGREDIENT         LBS",
+          "Light Extract     6.00",
+          "Starting gravity will be 1.039",
+          "Color in degrees Lovibond will be  2.7",
+          " ",
+          " ",
+          "BOILING HOPS",
+          "VARIETY             OZS MINUTES",
+          "Total home bittering units =   0.0",
+          "or HBU's in 5 gallons =   0.0",
+          "The beer will be very mildly bitter",
+          " ",
+          " ",
+          "FINISHING HOPS",
+          "VARIETY             OZS MINUTES",
+          "The beer will have little hop flavor, and no hop aroma"});
+
+TEST(RecipeRun, OneMaltInFiveAndAHalfGallonsPrinted) {
+  ProgramRun run;
+  const int status = run.run({"Enter", "Pale Ale", "Enter",       // title: 5.5 kept, the name
+                              "Enter", "6", "Enter", "Esc", "x",  // grain bill: 6 lb of the first malt
+                              "Esc", "x",                         // boiling hops: none
+                              "Esc", "x",                         // finishing hops: none
+                              "y", "Enter",                       // print
+                              "0", "Enter"});                     // the next title: quit
+  EXPECT_EQ(status, 0);
+
+  const std::size_t grain = run.find(kGrainHeading);
+  EXPECT_EQ(run.row(grain, 7), "Total number of pounds = " + std::string(5, ' ') + " 0.00");
+  EXPECT_EQ(run.row(grain + 1, 23), "How many pounds of Light Extract will you use?");
+  EXPECT_EQ(run.row(grain + 3, 9), "Original gravity = " + std::string(12, ' ') + "1.039");
+  EXPECT_EQ(run.row(grain + 3, 10), "Color (Degs Lovibond) = " + std::string(5, ' ') + "  2.7");
+  EXPECT_EQ(run.row(grain + 4, 23), "press any key to continue");
+  const std::size_t boiling = run.find(kBoilingHeading, grain);
+  EXPECT_EQ(run.row(boiling, 21),
+            "The beer has  0.00  bittering units, or  0.00  per gallon in  5.50  gals of wort");
+  EXPECT_EQ(run.row(boiling, 22), "The beer will be very mildly bitter");
+  const std::size_t finishing = run.find(kFinishingHeading, boiling);
+  EXPECT_EQ(run.row(finishing, 2), "    FINISHING HOPS");
+  EXPECT_EQ(run.row(finishing, 21), "The beer will have little hop flavor, and no hop aroma");
+  // The print question replaces "press any key to continue" on row 23.
+  EXPECT_EQ(run.row(finishing + 2, 23), "Do you want to print recipe to printer?");
+
+  EXPECT_EQ(readFile(kReportFileName), kFiveAndAHalfGallonReport);
+  ASSERT_EQ(run.harness.printer.jobs.size(), 1u);
+  EXPECT_EQ(run.harness.printer.jobs[0], kFiveAndAHalfGallonReport + "\f");
+}
+
+TEST(RecipeRun, SecondRecipeReplacesTheFirst) {
+  ProgramRun run;
+  const int status = run.run({
+      "5",
+      "Enter",
+      "Amber Test",
+      "Enter",
+      // Grain bill: 6 lb, a mistyped then 1.5 lb of the 20-character malt, -0.25 lb of the third.
+      "Enter",
+      "6",
+      "Enter",
+      "Down",
+      "Enter",
+      "abc",
+      "Enter",
+      "1.5",
+      "Enter",
+      "Down",
+      "Enter",
+      "-0.25",
+      "Enter",
+      "Esc",
+      "x",
+      // Boiling hops: 1 oz for 60 minutes after a mistyped answer; a quarter of the second by "+".
+      "Enter",
+      "abc",
+      "Enter",
+      "1",
+      "Enter",
+      "60",
+      "Enter",
+      "Down",
+      "+",
+      "Esc",
+      "x",
+      // Finishing hops: half an ounce 5 minutes before the end.
+      "Enter",
+      "0.5",
+      "Enter",
+      "5",
+      "Enter",
+      "Esc",
+      "x",
+      "n",
+      "Enter",
+      // The second recipe: Esc first on every screen, not printed.
+      "4",
+      "Enter",
+      "Second",
+      "Enter",
+      "Esc",
+      "x",
+      "Esc",
+      "x",
+      "Esc",
+      "x",
+      "Enter",
+      "0",
+      "Enter",
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(run.reportsAtPrintOffer.size(), 2u);
+  EXPECT_EQ(run.reportsAtPrintOffer[0], crlf({"Homebrew recipe designed on 05-03-2026",
+                                              " ",
+                                              "Amber Test",
+                                              "Recipe for  5  gallons of wort",
+                                              " ",
+                                              "INGREDIENT         LBS",
+                                              "Light Extract     6.00",
+                                              "Twenty Character  1.50",
+                                              "Starting gravity will be 1.051",
+                                              "Color in degrees Lovibond will be -2.5",
+                                              " ",
+                                              " ",
+                                              "BOILING HOPS",
+                                              "VARIETY             OZS MINUTES",
+                                              "Hallertau         1.00    60",
+                                              "Cascade           0.25    60",
+                                              "Total home bittering units =   6.6",
+                                              "or HBU's in 5 gallons =   6.6",
+                                              "The beer will be mildly bitter",
+                                              " ",
+                                              " ",
+                                              "FINISHING HOPS",
+                                              "VARIETY             OZS MINUTES",
+                                              "Saaz              0.50     5",
+                                              "The beer will have mild hop flavor, and strong hop aroma"}));
+  const std::string second = crlf({"Homebrew recipe designed on 05-03-2026",
+                                   " ",
+                                   "Second",
+                                   "Recipe for  4  gallons of wort",
+                                   " ",
+                                   "INGREDIENT         LBS",
+                                   "Starting gravity will be 1.000",
+                                   "Color in degrees Lovibond will be  0.0",
+                                   " ",
+                                   " ",
+                                   "BOILING HOPS",
+                                   "VARIETY             OZS MINUTES",
+                                   "Total home bittering units =   0.0",
+                                   "or HBU's in 5 gallons =   0.0",
+                                   "The beer will be very mildly bitter",
+                                   " ",
+                                   " ",
+                                   "FINISHING HOPS",
+                                   "VARIETY             OZS MINUTES",
+                                   "The beer will have little hop flavor, and no hop aroma"});
+  EXPECT_EQ(run.reportsAtPrintOffer[1], second);
+  EXPECT_EQ(readFile(kReportFileName), second);
+  EXPECT_TRUE(run.harness.printer.jobs.empty());
+  EXPECT_EQ(run.harness.printer.opens, 0);
+}
+
+TEST(PrintOffer, AnswersThatPrintAndAnswersThatDoNot) {
+  struct Case {
+    std::vector<std::string> typed;
+    bool prints;
+  };
+  const std::vector<Case> cases = {
+      {{"y", "Enter"}, true},        {{"Y", "Enter"}, true},      {{"yes", "Enter"}, true},
+      {{"  y", "Enter"}, true},      {{"Yellow", "Enter"}, true}, {{"n", "Enter"}, false},
+      {{"N", "Enter"}, false},       {{"Enter"}, false},          {{"   ", "Enter"}, false},
+      {{"maybe y", "Enter"}, false}, {{"\"y\"", "Enter"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.front());
+    DataFolder folder;
+    const std::string report = crlf({"Homebrew recipe designed on 05-03-2026", " ", "", "last line"});
+    folder.write(kReportFileName, report);
+    Harness harness(kModuleName, true);
+    harness.terminal.script(c.typed);
+    EXPECT_EQ(harness.run(offerPrintout), -1);
+    EXPECT_EQ(con::testing::rowText(harness.screen(), 23).substr(0, 39),
+              "Do you want to print recipe to printer?");
+    if (c.prints) {
+      ASSERT_EQ(harness.printer.jobs.size(), 1u);
+      // Every line with its line end (the empty third line too), then one form feed and nothing after it.
+      EXPECT_EQ(harness.printer.jobs[0], report + "\f");
+    } else {
+      EXPECT_TRUE(harness.printer.jobs.empty());
+      EXPECT_EQ(harness.printer.opens, 0);
+    }
+  }
+}
+
+TEST(PrintOffer, PrinterFailureEndsWithTheReportAtLine120) {
+  struct Case {
+    int openError, submitError;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {68, 0, "Device unavailable in line 120 of module KAVROLIN at address "},
+      {0, 27, "Out of paper in line 120 of module KAVROLIN at address "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    DataFolder folder;
+    folder.write(kReportFileName, crlf({"a line"}));
+    Harness harness(kModuleName, true);
+    harness.printer.openError = c.openError;
+    harness.printer.submitError = c.submitError;
+    harness.terminal.script({"y", "Enter", "x"});
+    EXPECT_EQ(harness.run(offerPrintout), con::exit_status::kFatal);
+    EXPECT_NE(harness.text().find(c.message), std::string::npos) << harness.text();
+    EXPECT_TRUE(harness.printer.jobs.empty());
+  }
+}
+
+TEST(RecipeRun, ReportThatCannotBeCreatedEndsWithTheReport) {
+  DataFolder folder;
+  std::filesystem::create_directory(folder.path() / kReportFileName);
+  IngredientTables tables;
+  tables.malts.entries = {{}, {"Light Extract", 1.036f, 2.5f}, {"Wort volume", 0, 0}};
+  tables.malts.count = 2;
+  Harness harness(kModuleName, true);
+  harness.terminal.script({"Esc", "x"});
+  float gallons = 5.5f;
+  EXPECT_EQ(harness.run([&](con::Console& console) { runGrainBill(console, tables, gallons, "Pale Ale"); }),
+            con::exit_status::kFatal);
+  EXPECT_NE(harness.text().find("Path/File access error in line 120 of module KAVROLIN at address "),
+            std::string::npos)
+      << harness.text();
+}
+
+}  // namespace
+}  // namespace formulator
