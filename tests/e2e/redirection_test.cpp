@@ -1,0 +1,63 @@
+// Redirected keyboard and screen: keys from standard input through the same decoder, the last screen as 25
+// lines of text, and an end of input that ends the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace e2e {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      out.push_back(text.substr(at));
+      break;
+    }
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+TEST(Redirection, KeysComeFromStandardInputAndTheScreenIsWrittenAtTheEnd) {
+  const CommandResult run = runCommand({probeBinary().string()}, "ab\r\n\x1b[Ac\n\xc3\xa9");
+  EXPECT_EQ(run.status, 1) << "input ran out while the program waited";
+  const auto screen = lines(run.output);
+  ASSERT_EQ(screen.size(), 25u) << run.output;
+  EXPECT_EQ(screen[19], "'a' 'b' Enter Up 'c' Enter #130");
+  EXPECT_EQ(screen[24], "probe ready");
+  for (unsigned char c : run.output) EXPECT_TRUE(c >= 32 || c == '\n') << "control byte " << int(c);
+}
+
+TEST(Redirection, EndOfInputIsReportedOnStandardError) {
+  const CommandResult run = runCommand({probeBinary().string()}, "a", true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("keyboard input ended"), std::string::npos) << run.output;
+}
+
+TEST(Redirection, FatalErrorSkipsTheKeyWait) {
+  const CommandResult run = runCommand({probeBinary().string()},
+                                       "\x05"
+                                       "more keys");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("File not found in module PROBE"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Hit any key"), std::string::npos) << run.output;
+}
+
+TEST(Redirection, FormulatorRunsFromAScript) {
+  ScratchFolder folder;
+  folder.copyAllFrom(dataFolder());
+  const CommandResult run = runCommand({formulatorBinary().string()}, "0\r\n", false, folder.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(lines(run.output).size(), 25u);
+  EXPECT_NE(run.output.find("KAVROLIN"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("How many gallons"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,53 @@
+// Both programs in a real terminal: start, draw, take keys, end with the right status and leave the last
+// frame on the normal screen.
+#include "tests/e2e/fixture.h"
+
+namespace e2e {
+namespace {
+
+using Guide = EndToEnd;
+using Formulator = EndToEnd;
+
+TEST_F(Guide, ShowsTheTitleInColourAndEndsThroughTheFarewell) {
+  tmux.start({guideBinary().string()}, folder.path());
+  const Capture title = tmux.waitForText("The Tunvale");
+  EXPECT_TRUE(title.alternateScreen);
+  // The frame's corner: light magenta on blue, as the nearest xterm colours.
+  EXPECT_EQ(title.at(1, 1).glyph, "\u2552");
+  EXPECT_EQ(title.at(1, 1).fg, 207);
+  EXPECT_EQ(title.at(1, 1).bg, 19);
+  tmux.sendKeys({"Space"});
+  tmux.waitForText("Choose One:");
+  tmux.sendKeys({"C-c"});  // the guide ignores the interrupt key
+  tmux.sendKeys({"6"});
+  const ProgramEnd end = tmux.waitForEnd();
+  EXPECT_EQ(end.describe(), "exit status 0");
+  const Capture after = tmux.capture();
+  EXPECT_FALSE(after.alternateScreen);
+  EXPECT_TRUE(after.contains("Thank you for using The Tunvale!")) << after.text();
+  EXPECT_FALSE(after.contains("*Break*")) << after.text();
+}
+
+TEST_F(Formulator, AsksForTheVolumeAndEndsOnZero) {
+  tmux.start({formulatorBinary().string()}, folder.path());
+  tmux.waitForText("How many gallons of wort will you make");
+  tmux.type("0");
+  tmux.sendKeys({"Enter"});
+  const ProgramEnd end = tmux.waitForEnd();
+  EXPECT_EQ(end.describe(), "exit status 0");
+  const Capture after = tmux.capture();
+  EXPECT_FALSE(after.alternateScreen);
+  EXPECT_TRUE(after.contains("KAVROLIN")) << after.text();
+}
+
+TEST_F(Formulator, InterruptKeyEndsWithBreakAndStatus130) {
+  tmux.start({formulatorBinary().string()}, folder.path());
+  tmux.waitForText("How many gallons of wort will you make");
+  tmux.sendKeys({"1", "2", "C-c"});
+  const Capture report = tmux.waitForText("Hit any key to return to system");
+  EXPECT_TRUE(report.contains("*Break*")) << report.text();
+  EXPECT_EQ(tmux.pressUntilEnd("x").describe(), "exit status 130");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,459 @@
+// The end-to-end harness: private tmux servers, captures parsed into cells, commands run without a shell.
+#include "tests/e2e/tmux_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+// The environment for commands we start, without what would tie tmux to an outer session.
+std::vector<std::string> cleanEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with("TMUX=") || entry.starts_with("TMUX_PANE=")) continue;
+    env.emplace_back(entry);
+  }
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One SGR parameter list applied to a cell style.
+void applySgr(std::string_view params, StyledCell& style) {
+  std::vector<int> p;
+  std::size_t at = 0;
+  while (at <= params.size()) {
+    const std::size_t end = std::min(params.find_first_of(";:", at), params.size());
+    p.push_back(end > at ? std::atoi(std::string(params.substr(at, end - at)).c_str()) : 0);
+    at = end + 1;
+  }
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const int v = p[i];
+    if (v == 0) {
+      style = StyledCell{" ", -1, -1, false, false, false};
+    } else if (v == 1) {
+      style.bold = true;
+    } else if (v == 5) {
+      style.blink = true;
+    } else if (v == 7) {
+      style.reverse = true;
+    } else if (v == 22) {
+      style.bold = false;
+    } else if (v == 25) {
+      style.blink = false;
+    } else if (v == 27) {
+      style.reverse = false;
+    } else if (v >= 30 && v <= 37) {
+      style.fg = v - 30;
+    } else if (v >= 40 && v <= 47) {
+      style.bg = v - 40;
+    } else if (v >= 90 && v <= 97) {
+      style.fg = v - 90 + 8;
+    } else if (v >= 100 && v <= 107) {
+      style.bg = v - 100 + 8;
+    } else if (v == 39) {
+      style.fg = -1;
+    } else if (v == 49) {
+      style.bg = -1;
+    } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+      (v == 38 ? style.fg : style.bg) = p[i + 2];
+      i += 2;
+    } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+      (v == 38 ? style.fg : style.bg) = 0x1000000 | (p[i + 2] << 16) | (p[i + 3] << 8) | p[i + 4];
+      i += 4;
+    }
+  }
+}
+
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string Capture::row(int r) const {
+  std::string text;
+  for (const auto& cell : cells.at(r - 1)) text += cell.glyph;
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string Capture::text() const {
+  std::string text;
+  for (std::size_t r = 1; r <= cells.size(); ++r) {
+    if (r > 1) text += '\n';
+    text += row(static_cast<int>(r));
+  }
+  return text;
+}
+
+bool Capture::sameLook(const Capture& other) const {
+  if (cells.size() != other.cells.size() || cursorRow != other.cursorRow || cursorCol != other.cursorCol ||
+      cursorVisible != other.cursorVisible || alternateScreen != other.alternateScreen) {
+    return false;
+  }
+  for (std::size_t r = 0; r < cells.size(); ++r) {
+    if (cells[r].size() != other.cells[r].size()) return false;
+    for (std::size_t c = 0; c < cells[r].size(); ++c) {
+      const StyledCell& a = cells[r][c];
+      const StyledCell& b = other.cells[r][c];
+      if (a.glyph != b.glyph || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.blink != b.blink ||
+          a.reverse != b.reverse) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+Capture parseCapture(std::string_view text, int width, int height) {
+  Capture capture;
+  StyledCell style;
+  std::vector<StyledCell> row;
+  auto endRow = [&] {
+    row.resize(static_cast<std::size_t>(width), StyledCell{});
+    capture.cells.push_back(std::move(row));
+    row.clear();
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1b && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < text.size() && !(text[j] >= 0x40 && text[j] <= 0x7e)) ++j;
+      if (j < text.size() && text[j] == 'm') applySgr(text.substr(i + 2, j - i - 2), style);
+      i = j + 1;
+    } else if (c == '\n') {
+      endRow();
+      ++i;
+    } else {
+      const std::size_t n = std::min(utf8Length(c), text.size() - i);
+      StyledCell cell = style;
+      cell.glyph = std::string(text.substr(i, n));
+      row.push_back(std::move(cell));
+      i += n;
+    }
+  }
+  if (!row.empty()) endRow();
+  capture.cells.resize(static_cast<std::size_t>(height),
+                       std::vector<StyledCell>(static_cast<std::size_t>(width)));
+  return capture;
+}
+
+std::string ProgramEnd::describe() const {
+  return (signalled ? "killed by signal " : "exit status ") + std::to_string(code);
+}
+
+CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input, bool withErrors,
+                         const std::filesystem::path& folder) {
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (withErrors) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = cleanEnvironment();
+  pid_t pid = -1;
+  const int spawned = ::posix_spawnp(&pid, args.at(0).c_str(), &actions, nullptr, pointers(args).data(),
+                                     pointers(env).data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(in[1]);
+    ::close(out[0]);
+    throw std::runtime_error("cannot start " + args.at(0) + ": " + std::strerror(spawned));
+  }
+  // Feed the input and collect the output together, so neither side can fill its pipe and stall.
+  CommandResult result;
+  std::size_t written = 0;
+  int inFd = in[1];
+  if (input.empty()) {
+    ::close(inFd);
+    inFd = -1;
+  }
+  for (;;) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+    ::poll(fds, inFd >= 0 ? 2 : 1, -1);
+    if (inFd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t n = ::write(inFd, input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if (n < 0 || written == input.size()) {
+        ::close(inFd);
+        inFd = -1;
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[8192];
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  if (inFd >= 0) ::close(inFd);
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tunvale-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchFolder::copyIn(const std::filesystem::path& file) {
+  std::filesystem::copy_file(file, path_ / file.filename(),
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void ScratchFolder::copyAllFrom(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) copyIn(entry.path());
+  }
+}
+
+bool TmuxSession::available() {
+  return runCommand({"tmux", "-V"}).status == 0;
+}
+
+TmuxSession::TmuxSession() {
+  // Socket paths must stay short: a folder directly under /tmp.
+  std::string pattern = "/tmp/tvt-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  folder_ = pattern;
+  socket_ = (folder_ / "s").string();
+  std::ofstream conf(folder_ / "tmux.conf");
+  conf << "set -g status off\n"
+          "set -g remain-on-exit on\n"
+          "set -g default-terminal tmux-256color\n"
+          "set -g history-limit 0\n";
+}
+
+TmuxSession::~TmuxSession() {
+  if (running_) runCommand({"tmux", "-u", "-S", socket_, "kill-server"});
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string TmuxSession::tmux(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"tmux", "-u", "-S", socket_, "-f", (folder_ / "tmux.conf").string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const CommandResult result = runCommand(argv, {}, true);
+  if (result.status != 0) throw std::runtime_error("tmux " + arguments.at(0) + " failed: " + result.output);
+  return result.output;
+}
+
+namespace {
+std::vector<std::string> paneEnvironment(const TmuxSession::Options& options) {
+  std::vector<std::string> env = {"/usr/bin/env", "TERM=" + options.term,
+                                  "LSAN_OPTIONS=suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"};
+  env.insert(env.end(), options.environment.begin(), options.environment.end());
+  return env;
+}
+}  // namespace
+
+void TmuxSession::start(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                        const Options& options) {
+  std::vector<std::string> args = {"new-session", "-d",
+                                   "-s",          "e2e",
+                                   "-x",          std::to_string(options.width),
+                                   "-y",          std::to_string(options.height),
+                                   "-c",          folder.string(),
+                                   "--"};
+  for (auto& e : paneEnvironment(options)) args.push_back(e);
+  args.push_back(E2E_LAUNCHER);
+  args.push_back((folder_ / "status").string());
+  args.insert(args.end(), argv.begin(), argv.end());
+  tmux(args);
+  running_ = true;
+}
+
+void TmuxSession::startShell(const std::filesystem::path& folder, const Options& options) {
+  std::vector<std::string> args = {"new-session", "-d",
+                                   "-s",          "e2e",
+                                   "-x",          std::to_string(options.width),
+                                   "-y",          std::to_string(options.height),
+                                   "-c",          folder.string(),
+                                   "--"};
+  for (auto& e : paneEnvironment(options)) args.push_back(e);
+  for (const char* a : {"PS1=$ ", "/bin/bash", "--norc", "--noprofile", "-i"}) args.emplace_back(a);
+  tmux(args);
+  running_ = true;
+}
+
+void TmuxSession::sendKeys(const std::vector<std::string>& names) {
+  std::vector<std::string> args = {"send-keys", "-t", "e2e"};
+  args.insert(args.end(), names.begin(), names.end());
+  tmux(args);
+}
+
+void TmuxSession::type(std::string_view text) {
+  tmux({"send-keys", "-t", "e2e", "-l", std::string(text)});
+}
+
+void TmuxSession::resize(int width, int height) {
+  tmux({"resize-window", "-t", "e2e", "-x", std::to_string(width), "-y", std::to_string(height)});
+}
+
+Capture TmuxSession::capture() {
+  const std::string state =
+      tmux({"display-message", "-p", "-t", "e2e",
+            "#{pane_width} #{pane_height} #{cursor_x} #{cursor_y} #{cursor_flag} #{alternate_on}"});
+  int width = 0, height = 0, x = 0, y = 0, visible = 0, alternate = 0;
+  std::istringstream(state) >> width >> height >> x >> y >> visible >> alternate;
+  Capture capture = parseCapture(tmux({"capture-pane", "-p", "-e", "-N", "-t", "e2e"}), width, height);
+  capture.cursorRow = y + 1;
+  capture.cursorCol = x + 1;
+  capture.cursorVisible = visible != 0;
+  capture.alternateScreen = alternate != 0;
+  return capture;
+}
+
+Capture TmuxSession::waitFor(const std::function<bool(const Capture&)>& ready, std::string_view what,
+                             std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::optional<Capture> previous;
+  for (;;) {
+    Capture now = capture();
+    if (ready(now) && previous && previous->sameLook(now)) return now;
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("timed out waiting for " + std::string(what) + "; the screen shows:\n" +
+                               now.text());
+    }
+    previous = std::move(now);
+    std::this_thread::sleep_for(20ms);  // poll interval, not a wait for something to happen
+  }
+}
+
+Capture TmuxSession::waitForText(std::string_view text, std::chrono::milliseconds timeout) {
+  return waitFor([&](const Capture& c) { return c.contains(text); }, "\"" + std::string(text) + "\"",
+                 timeout);
+}
+
+namespace {
+struct LauncherStatus {
+  int pid = 0;
+  std::optional<ProgramEnd> end;
+};
+LauncherStatus readStatus(const std::filesystem::path& file) {
+  LauncherStatus status;
+  std::istringstream in(readFile(file));
+  std::string word;
+  int value = 0;
+  while (in >> word >> value) {
+    if (word == "pid") status.pid = value;
+    if (word == "exit") status.end = ProgramEnd{false, value};
+    if (word == "signal") status.end = ProgramEnd{true, value};
+  }
+  return status;
+}
+}  // namespace
+
+int TmuxSession::programPid() {
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  for (;;) {
+    const LauncherStatus status = readStatus(folder_ / "status");
+    if (status.pid > 0) return status.pid;
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the program did not start");
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+std::optional<ProgramEnd> TmuxSession::programEnd() {
+  return readStatus(folder_ / "status").end;
+}
+
+ProgramEnd TmuxSession::waitForEnd(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (auto end = programEnd()) return *end;
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the program did not end; the screen shows:\n" + capture().text());
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+ProgramEnd TmuxSession::pressUntilEnd(const std::string& key, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (auto end = programEnd()) return *end;
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the program did not end; the screen shows:\n" + capture().text());
+    }
+    sendKeys({key});
+    std::this_thread::sleep_for(100ms);
+  }
+}
+
+void TmuxSession::startRecording() {
+  const std::filesystem::path file = folder_ / "recording";
+  std::ofstream(file, std::ios::trunc).close();
+  tmux({"pipe-pane", "-O", "-t", "e2e", "exec cat >>'" + file.string() + "'"});
+}
+
+std::string TmuxSession::recorded() const {
+  return readFile(folder_ / "recording");
+}
+
+std::filesystem::path guideBinary() {
+  return E2E_GUIDE;
+}
+std::filesystem::path formulatorBinary() {
+  return E2E_FORMULATOR;
+}
+std::filesystem::path probeBinary() {
+  return E2E_PROBE;
+}
+std::filesystem::path dataFolder() {
+  return E2E_DATA;
+}
+
+}  // namespace e2e

@@ -1,0 +1,136 @@
+// Driving real programs in a real terminal for end-to-end tests: tmux on a private socket, keys sent by
+// name, the screen read back with its colours and cursor, and the program's exit status.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// One cell as the terminal shows it. Colours are terminal colour numbers (-1: the terminal's default).
+struct StyledCell {
+  std::string glyph = " ";  // UTF-8
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+struct Capture {
+  std::vector<std::vector<StyledCell>> cells;  // rows of cells
+  int cursorRow = 0;                           // 1-based
+  int cursorCol = 0;                           // 1-based
+  bool cursorVisible = false;
+  bool alternateScreen = false;
+
+  const StyledCell& at(int row, int col) const { return cells.at(row - 1).at(col - 1); }  // 1-based
+  std::string row(int row) const;  // the row's text, trailing blanks removed
+  std::string text() const;        // every row, joined by line feeds
+  bool contains(std::string_view text) const { return this->text().find(text) != std::string::npos; }
+  bool sameLook(const Capture& other) const;  // glyphs and colours of every cell, and the cursor
+};
+
+// Reads `capture-pane -p -e -N` output: text with SGR sequences whose state carries from line to line.
+Capture parseCapture(std::string_view sgrText, int width, int height);
+
+struct ProgramEnd {
+  bool signalled = false;
+  int code = 0;  // the exit status, or the signal number
+  std::string describe() const;
+};
+
+// The result of running a command: its exit status and what it wrote on standard output.
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+// Runs a program (no shell) with `input` on standard input; standard error is kept with the output when
+// `withErrors`. `folder`: the working folder, when not empty.
+CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = {},
+                         bool withErrors = false, const std::filesystem::path& folder = {});
+
+// A fresh folder under the temporary directory, removed at the end; `copyIn` seeds it with files.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  void copyIn(const std::filesystem::path& file);
+  void copyAllFrom(const std::filesystem::path& folder);
+
+ private:
+  std::filesystem::path path_;
+};
+
+class TmuxSession {
+ public:
+  struct Options {
+    int width = 80;
+    int height = 25;
+    std::string term = "tmux-256color";
+    std::vector<std::string> environment;  // extra "NAME=value" entries
+  };
+
+  static bool available();  // tmux is installed
+
+  TmuxSession();
+  ~TmuxSession();  // ends the private server and everything in it
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts a program (`argv[0]` a path) in `folder`. The pane stays open after the program ends, so its last
+  // frame can still be read, and the exit status is kept.
+  void start(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+             const Options& options);
+  void start(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
+    start(argv, folder, Options{});
+  }
+  // Starts an interactive shell with job control in `folder` (for suspend tests); programs are typed into it.
+  void startShell(const std::filesystem::path& folder, const Options& options);
+
+  void sendKeys(const std::vector<std::string>& names);  // tmux key names: "Up", "C-c", "Enter", "F1"...
+  void type(std::string_view text);                      // literal text
+  void resize(int width, int height);
+
+  Capture capture();
+  // Polls until `ready` holds on two captures in a row that look the same (the screen has settled), or fails
+  // the test at the deadline with the last screen.
+  Capture waitFor(const std::function<bool(const Capture&)>& ready, std::string_view what,
+                  std::chrono::milliseconds timeout = 15s);
+  Capture waitForText(std::string_view text, std::chrono::milliseconds timeout = 15s);
+
+  int programPid();  // of a program begun with `start`
+  std::optional<ProgramEnd> programEnd();
+  ProgramEnd waitForEnd(std::chrono::milliseconds timeout = 15s);
+  // Presses a key again and again until the program ends (for key waits that first drop keys typed early).
+  ProgramEnd pressUntilEnd(const std::string& key, std::chrono::milliseconds timeout = 15s);
+
+  // Everything written to the terminal from now on is recorded; `recorded` returns it.
+  void startRecording();
+  std::string recorded() const;
+
+  std::string tmux(const std::vector<std::string>& arguments);  // runs one tmux command on the private server
+
+ private:
+  std::filesystem::path folder_;  // socket, configuration, status file, recording
+  std::string socket_;
+  bool running_ = false;
+};
+
+// Paths of the things under test, fixed at build time.
+std::filesystem::path guideBinary();
+std::filesystem::path formulatorBinary();
+std::filesystem::path probeBinary();
+std::filesystem::path dataFolder();
+
+}  // namespace e2e
