@@ -107,6 +107,8 @@ std::unique_ptr<CursesScreen> CursesScreen::open(bool keyboardIsTerminal) {
     // Only 64 pairs: let pair 0 be light grey on black so all 64 combinations fit.
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     self->pairs_[{COLOR_WHITE, COLOR_BLACK}] = 0;
+  } else if (self->depth_ != ColourDepth::Monochrome) {
+    use_default_colors();  // around a larger terminal's 80 x 25 and under the size notice: its own colours
   }
   self->hasAlternateScreen_ = !capability("rmcup").empty();
   const std::string shape = capability("Ss");
