@@ -447,6 +447,23 @@ TEST(GrainBill, TypedAmounts) {
   }
 }
 
+TEST(GrainBill, OnlyTheVolumeEntry) {
+  ScreenRun run;
+  run.tables.malts.entries = {{}, {"Wort volume, gallons", 0, 0}};
+  run.tables.malts.count = 1;
+  // h = 0: the one entry stands in the right column and the totals start on row 5.
+  run.run({"+", "Enter", "Enter", "Esc", "x"}, grainBill(run));
+  EXPECT_EQ(run.row(0, 4), spaces(38) + "X  Wort volume, g 0.000   0.0  0.00");
+  EXPECT_EQ(run.row(0, 5), "Total number of pounds = " + spaces(5) + " 0.00");
+  EXPECT_EQ(run.row(1, 6), "Total number of gallons = " + spaces(4) + " 5.75");
+  EXPECT_EQ(run.row(3, 6), "Total number of gallons = " + spaces(4) + " 0.00");
+  EXPECT_EQ(run.row(3, 7), "Original gravity = " + spaces(12) + "1.000");
+  EXPECT_EQ(run.gallons, 0.0f);
+  EXPECT_EQ(run.report(), crlf({"Homebrew recipe designed on 05-03-2026", " ", "Pale Ale",
+                                "Recipe for  0  gallons of wort", " ", "INGREDIENT         LBS",
+                                "Starting gravity will be 1.000", "Color in degrees Lovibond will be  0.0"}));
+}
+
 TEST(GrainBill, QuestionTextOnRow23) {
   ScreenRun run;
   run.run({"Enter", "1", "Enter", "Up", "Enter", "", "Enter", "Esc", "x"}, grainBill(run));
