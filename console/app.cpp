@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/platform/alsa_sound.h"
+#include "console/platform/cups_printer.h"
 #include "console/terminal/system_terminal.h"
 
 namespace con {
@@ -12,7 +13,8 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   std::unique_ptr<Terminal> terminal = makeSystemTerminal();
   SystemClock clock;
   std::unique_ptr<SoundSink> sound = makeAlsaSoundSink();
-  Console console(Devices{*terminal, clock, sound.get()}, std::move(program));
+  CupsPrinter printer(clock, program.moduleName);
+  Console console(Devices{*terminal, clock, sound.get(), &printer}, std::move(program));
   int status = exit_status::kNormal;
   std::string note;
   try {

@@ -1,6 +1,8 @@
 // The printer stream's column and line rules, and what a print queue's state means for the programs.
 #include "console/printer.h"
 
+#include <algorithm>
+
 #include "console/number_format.h"
 
 namespace con {
@@ -29,10 +31,13 @@ bool notReadyReason(std::string_view r) {
 
 }  // namespace
 
-int queueErrorNumber(const QueueState& state, bool jobActive) {
+int queueErrorNumber(const QueueState& state, bool jobActive, const std::vector<std::string>& oldReasons) {
   if (state.stopped || jobActive) {
     bool paper = false, fault = false, notReady = false;
     for (const std::string& reason : state.reasons) {
+      if (!state.stopped && std::find(oldReasons.begin(), oldReasons.end(), reason) != oldReasons.end()) {
+        continue;  // left over from before this job
+      }
       if (paperReason(reason)) {
         paper = true;
       } else if (notReadyReason(reason)) {

@@ -29,9 +29,11 @@ struct QueueState {
   std::vector<std::string> reasons;  // state reason keywords, such as "media-empty-error" or "paused"
 };
 
-// The printer error a queue's state stands for, or 0 when it can print. The reasons are looked at only while
-// the queue is stopped or a job is being printed: after a fault is cleared they linger on an idle queue.
-int queueErrorNumber(const QueueState& state, bool jobActive);
+// The printer error a queue's state stands for, or 0 when it can print. Reasons linger after a fault has been
+// cleared, so they count only while the queue is stopped, or while a job is printing and they are not among
+// `oldReasons` (those the queue showed before the job was sent).
+int queueErrorNumber(const QueueState& state, bool jobActive,
+                     const std::vector<std::string>& oldReasons = {});
 
 // The first parallel printer as the programs see it: every byte is sent unchanged, printable bytes move the
 // print-head column, a CR is always followed by an LF, and lines are 80 wide. The bytes of a page are

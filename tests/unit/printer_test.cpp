@@ -241,6 +241,7 @@ TEST(PrinterQueueState, ErrorMapping) {
     QueueState state;
     bool jobActive;
     int number;
+    std::vector<std::string> oldReasons = {};
   };
   const Case cases[] = {
       {"idle and accepting", {true, false, {"none"}}, false, 0},
@@ -257,9 +258,24 @@ TEST(PrinterQueueState, ErrorMapping) {
       {"connecting while printing", {true, false, {"connecting-to-device"}}, true, err::kDeviceTimeout},
       {"a fault left on an idle queue is old news", {true, false, {"media-empty-error"}}, false, 0},
       {"a warning while printing", {true, false, {"toner-low-warning"}}, true, 0},
+      {"a fault from before the job, while printing",
+       {true, false, {"media-empty-error"}},
+       true,
+       0,
+       {"media-empty-error"}},
+      {"a new fault while printing",
+       {true, false, {"media-empty-error", "other-error"}},
+       true,
+       err::kDeviceFault,
+       {"media-empty-error"}},
+      {"stopped again with the old reason",
+       {true, true, {"paused", "media-empty-error"}},
+       true,
+       err::kOutOfPaper,
+       {"media-empty-error"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(queueErrorNumber(c.state, c.jobActive), c.number) << c.what;
+    EXPECT_EQ(queueErrorNumber(c.state, c.jobActive, c.oldReasons), c.number) << c.what;
   }
 }
 
