@@ -1,0 +1,244 @@
+// Printing through the real CUPS library into a private print server whose queue captures each job's bytes;
+// run by run_cups_print_test.sh, which starts and stops the server (CUPS_SERVER, PRINT_OUT).
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <thread>
+
+#include "console/headless_terminal.h"
+#include "console/platform/cups_printer.h"
+#include "console/printer.h"
+
+extern char** environ;
+
+namespace con {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kQueue = "capture";
+
+fs::path outDir() {
+  const char* out = std::getenv("PRINT_OUT");
+  return out ? fs::path(out) : fs::path();
+}
+
+int run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void setFault(const std::string& word) {
+  std::ofstream(outDir() / "fault") << word << '\n';
+}
+
+// Every captured job by id.
+std::map<int, std::string> capturedJobs() {
+  std::map<int, std::string> jobs;
+  for (const auto& entry : fs::directory_iterator(outDir())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("job-", 0) != 0 || entry.path().extension() != ".prn") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    jobs[std::stoi(name.substr(4))] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  return jobs;
+}
+
+int activeJobs() {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+  cupsFreeJobs(count, jobs);
+  return count;
+}
+
+// Cancelled jobs leave the queue once their backend has been stopped; give that a moment.
+int activeJobsAfterSettling() {
+  for (int i = 0; i < 100 && activeJobs() > 0; ++i) std::this_thread::sleep_for(20ms);
+  return activeJobs();
+}
+
+std::string printable(std::string_view bytes) {
+  std::string out;
+  for (unsigned char ch : bytes) {
+    char hex[8];
+    if (ch >= 32 && ch < 127) {
+      out.push_back(static_cast<char>(ch));
+    } else {
+      std::snprintf(hex, sizeof hex, "<%02X>", ch);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+class CupsPrint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(outDir().empty()) << "run through run_cups_print_test.sh";
+    before_ = capturedJobs();
+  }
+  void TearDown() override {
+    cupsSetServer(nullptr);  // back to CUPS_SERVER
+    fs::remove(outDir() / "fault");
+    run({"cancel", "-a", kQueue});
+    // A fresh queue, so that no state reason of one case lingers into the next.
+    run({"lpadmin", "-x", kQueue});
+    run({"lpadmin", "-p", kQueue, "-E", "-v", "capture:" + outDir().string()});
+    run({"lpadmin", "-d", kQueue});
+  }
+  // What an operator does after loading paper: start the queue again (its old state reasons stay).
+  static void restartQueue() {
+    fs::remove(outDir() / "fault");
+    run({"cancel", "-a", kQueue});
+    run({"cupsenable", kQueue});
+  }
+  // Jobs captured since the test began.
+  std::vector<std::string> newJobs() const {
+    std::vector<std::string> jobs;
+    for (const auto& [id, bytes] : capturedJobs()) {
+      if (!before_.count(id)) jobs.push_back(printable(bytes));
+    }
+    return jobs;
+  }
+
+  std::map<int, std::string> before_;
+};
+
+TEST_F(CupsPrint, PagesArriveByteForByte) {
+  testing::HeadlessTerminal terminal;
+  SystemClock clock;
+  CupsPrinter cups(clock, "KAVROLIN");
+  Console console(Devices{terminal, clock, nullptr, &cups}, ProgramInfo{"KAVROLIN"});
+  const int status = testing::runProgram(console, [](Console& c) {
+    Printer& p = c.printer();
+    p.putLine("Homebrew recipe designed on 05-03-2026");
+    p.putLine(" ");
+    p.putLine(std::string(81, '='));
+    p.putText("\xB0\xB1\xB2\xDB\x80\xFF");
+    p.putLine();
+    p.putUsing("\\              \\ ##.##", {std::string("Pale Malt"), 6.0f}, true);
+    p.putText("\f");
+    p.putLine("left at the end");
+    c.endProgram();
+  });
+  EXPECT_EQ(status, exit_status::kNormal);
+  const std::vector<std::string> want = {
+      printable("Homebrew recipe designed on 05-03-2026\r\n \r\n" + std::string(80, '=') + "\r\n=\r\n" +
+                "\xB0\xB1\xB2\xDB\x80\xFF\r\nPale Malt         6.00\r\n\f"),
+      printable("left at the end\r\n"),
+  };
+  EXPECT_EQ(newJobs(), want);
+  EXPECT_EQ(activeJobs(), 0);
+}
+
+TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // before the first use
+    std::function<void()> after;   // after the first use, before the page is submitted
+    int openError, submitError;
+  };
+  const auto fault = [](const char* word) { return [word] { setFault(word); }; };
+  const auto command = [](std::vector<std::string> args) { return [args] { run(args); }; };
+  const auto nothing = [] {};
+  const Case cases[] = {
+      {"paper out", nothing, fault("media-empty"), 0, err::kOutOfPaper},
+      {"printer fault", nothing, fault("fault"), 0, err::kDeviceFault},
+      {"printer off line", nothing, fault("offline"), 0, err::kDeviceTimeout},
+      {"job aborted", nothing, fault("abort"), 0, err::kDeviceIoError},
+      {"queue rejecting jobs", command({"cupsreject", kQueue}), nothing, err::kDeviceTimeout,
+       err::kDeviceTimeout},
+      {"queue rejecting after first use", nothing, command({"cupsreject", kQueue}), 0, err::kDeviceTimeout},
+      {"queue stopped", command({"cupsdisable", kQueue}), nothing, err::kDeviceTimeout, err::kDeviceTimeout},
+      {"queue stopped after first use", nothing, command({"cupsdisable", kQueue}), 0, err::kDeviceTimeout},
+      {"no server", [] { cupsSetServer("/nonexistent/cups.sock"); }, nothing, err::kDeviceUnavailable,
+       err::kDeviceUnavailable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SystemClock clock;
+    CupsPrinter cups(clock, "KAVROLIN");
+    c.before();
+    EXPECT_EQ(cups.open(), c.openError);
+    c.after();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(cups.submit("never printed\r\n\f"), c.submitError);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took, 10s) << "the job is watched for a bounded time";
+    cupsSetServer(nullptr);
+    EXPECT_EQ(activeJobsAfterSettling(), 0);
+    TearDown();
+  }
+  EXPECT_EQ(newJobs(), std::vector<std::string>{});
+}
+
+TEST_F(CupsPrint, TheReportNamesTheErrorAndThePageIsNotPrintedTwice) {
+  testing::HeadlessTerminal terminal;
+  terminal.script({"x"});
+  SystemClock clock;
+  CupsPrinter cups(clock, "KAVROLIN");
+  Console console(Devices{terminal, clock, nullptr, &cups}, ProgramInfo{"KAVROLIN"});
+  const int status = testing::runProgram(console, [](Console& c) {
+    c.setErrorSite(ErrorSite{120, 0x1F00, 0x02A4});
+    c.printer().putLine("a page");
+    setFault("media-empty");
+    c.printer().putText("\f");
+  });
+  EXPECT_EQ(status, exit_status::kFatal);
+  EXPECT_NE(testing::screenText(console.screen())
+                .find("Out of paper in line 120 of module KAVROLIN at address 1F00:02A4"),
+            std::string::npos)
+      << testing::screenText(console.screen());
+  // Paper loaded and the printer started again: nothing of the failed page comes out.
+  restartQueue();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(newJobs(), std::vector<std::string>{});
+}
+
+TEST_F(CupsPrint, AClearedFaultDoesNotSpoilTheNextJob) {
+  SystemClock clock;
+  CupsPrinter cups(clock, "KAVROLIN");
+  setFault("media-empty");
+  EXPECT_EQ(cups.submit("first\f"), err::kOutOfPaper);
+  restartQueue();
+  EXPECT_EQ(cups.open(), 0);
+  EXPECT_EQ(cups.submit("second\f"), 0);
+  EXPECT_EQ(newJobs(), std::vector<std::string>{printable("second\f")});
+}
+
+TEST_F(CupsPrint, TimeToPrintAPage) {
+  SystemClock clock;
+  CupsPrinter cups(clock, "KAVROLIN");
+  ASSERT_EQ(cups.open(), 0);
+  std::vector<double> ms;
+  const std::string page = std::string(2000, 'r') + "\r\n\f";
+  for (int i = 0; i < 9; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(cups.submit(page), 0);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("submit and watch one page: median %.1f ms (min %.1f, max %.1f)\n", ms[4], ms[0], ms[8]);
+  EXPECT_EQ(newJobs().size(), 9u);
+}
+
+}  // namespace
+}  // namespace con
