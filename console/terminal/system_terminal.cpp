@@ -72,9 +72,11 @@ SystemTerminal::SystemTerminal() {
     curses_ = term::CursesScreen::open(keyboard_.isTerminal());
     if (!curses_) {
       const char* type = std::getenv("TERM");
+      keyboard_.modes().restore();  // the message must read as a normal line
       std::fprintf(stderr,
                    "the terminal type \"%s\" is not known here; the screen is shown when the program ends\n",
                    type ? type : "");
+      if (keyboard_.isTerminal()) keyboard_.modes().makeRaw(false);
     }
   }
 }
@@ -171,6 +173,7 @@ void SystemTerminal::finish(const Screen& screen) {
     curses_->finish(screen);
     curses_.reset();
   } else {
+    keyboard_.modes().restore();  // line feeds mean new lines again
     writeAll(STDOUT_FILENO, term::plainScreenText(screen));
   }
   keyboard_.modes().restore();

@@ -50,6 +50,34 @@ TEST_F(Terminal, EveryGlyphAndColourIsDrawnExactly) {
   EXPECT_EQ(screen.at(10, 7).fg, 130) << "brown";
 }
 
+TEST_F(Terminal, FewerColoursAreMappedByTheTerminalsDepth) {
+  struct Case {
+    const char* term;
+    int fg, bg;
+    bool bold, reverse;
+  };
+  // The probe's yellow X on brown (PC colours 14 on 6).
+  const Case cases[] = {
+      {"rxvt-unicode", 11, 3, false, false},  // 88 colours: the 16 SGR colours, bright as 90-97
+      {"linux", 3, 3, true, false},           // 8 colours: bright by bold
+      {"vt100", -1, -1, true, true},          // no colours: bold for bright, reverse for a background
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TmuxSession session;
+    TmuxSession::Options options;
+    options.term = c.term;
+    const Capture screen = startProbe(session, folder, options);
+    const StyledCell& cell = screen.at(10 + 6, 1 + 14);
+    EXPECT_EQ(cell.glyph, "X");
+    EXPECT_EQ(cell.fg, c.fg);
+    EXPECT_EQ(cell.bg, c.bg);
+    EXPECT_EQ(cell.bold, c.bold);
+    EXPECT_EQ(cell.reverse, c.reverse);
+    EXPECT_EQ(screen.at(1, 2).glyph, glyphOf(1)) << "glyphs do not depend on colours";
+  }
+}
+
 TEST_F(Terminal, EveryKeyIsRecognisedUnderEachTerminalType) {
   const std::vector<std::string> keys = {
       "Up",     "Down",    "Left",  "Right", "Home",   "End", "PPage", "NPage", "IC", "DC",
