@@ -44,6 +44,8 @@ test: deps
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer build) =="
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	@echo "== Debian package =="
+	@scripts/package-check
 	@echo "== fuzz smoke runs =="
 	@cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
 
