@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "formulator/brewing.h"
+#include "formulator/hop_amounts.h"
 #include "formulator/picker.h"
 #include "formulator/recipe_report.h"
 #include "formulator/screens.h"
@@ -63,15 +64,12 @@ class GrainBill final : public ListScreen {
 
   void askAmount(con::Console& console, int entry) override {
     console.setColor(14, 0);
-    con::PromptOutcome outcome;
-    if (isVolumeEntry(entry)) {
-      askOnQuestionRow(console, "How many gallons of wort do you want to use");
-      outcome = console.promptInput("", batchGallons_);
-    } else {
-      askOnQuestionRow(console, "How many pounds of " + malts_[entry].name + " will you use");
-      outcome = console.promptInput("", pounds(entry));
-    }
-    if (outcome.scrolled) redraw(console);
+    const bool scrolled =
+        isVolumeEntry(entry)
+            ? askScrolls(console, "How many gallons of wort do you want to use", batchGallons_)
+            : askScrolls(console, "How many pounds of " + malts_[entry].name + " will you use",
+                         pounds(entry));
+    if (scrolled) redraw(console);
   }
 
   void writeReport(con::Console& console) override {

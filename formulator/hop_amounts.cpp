@@ -13,13 +13,32 @@ void decreaseHop(HopAmount& amount) {
   if (amount.ounces == 0) amount.minutes = 0;
 }
 
+namespace {
+
+template <class Number>
+bool askNumber(con::Console& console, std::string_view question, Number& answer) {
+  const std::uint64_t scrollsBefore = console.screen().scrollCount();
+  askOnQuestionRow(console, question);
+  const con::PromptOutcome outcome = console.promptInput("", answer);
+  return outcome.scrolled || console.screen().scrollCount() != scrollsBefore;
+}
+
+}  // namespace
+
+bool askScrolls(con::Console& console, std::string_view question, float& answer) {
+  return askNumber(console, question, answer);
+}
+
+bool askScrolls(con::Console& console, std::string_view question, std::int16_t& answer) {
+  return askNumber(console, question, answer);
+}
+
 void askHopAmounts(con::Console& console, std::string_view hopName, HopAmount& amount,
                    const std::function<void()>& redraw) {
   const std::string name(hopName);
-  askOnQuestionRow(console, "How many ounces of " + name + " will you use for boiling");
-  if (console.promptInput("", amount.ounces).scrolled) redraw();
-  askOnQuestionRow(console, "How many minutes will you boil " + name);
-  if (console.promptInput("", amount.minutes).scrolled) redraw();
+  if (askScrolls(console, "How many ounces of " + name + " will you use for boiling", amount.ounces))
+    redraw();
+  if (askScrolls(console, "How many minutes will you boil " + name, amount.minutes)) redraw();
 }
 
 }  // namespace formulator

@@ -1,4 +1,4 @@
-// What the two hop screens share: the ounces and minutes of a hop, the "-" step and the two questions.
+// What the hop screens share: the ounces and minutes of a hop, the "-" step and the questions on row 23.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,11 @@ inline constexpr float kHopStep = 0.25f;
 
 // "-": a quarter less, never below 0; a hop at 0 ounces has no minutes either.
 void decreaseHop(HopAmount& amount);
+
+// Writes a question on the question row and reads its number; true when the text window scrolled meanwhile,
+// whether the question itself ran past row 24 or a re-prompt moved it. The grain bill asks this way too.
+bool askScrolls(con::Console& console, std::string_view question, float& answer);
+bool askScrolls(con::Console& console, std::string_view question, std::int16_t& answer);
 
 // Asks for the ounces, then the minutes, on the question row. After a question during which the window
 // scrolled, `redraw` puts the screen back before anything else is asked or written.

@@ -480,7 +480,7 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
       "   Hallertau          5.0  2.00 30         Cascade            6.5  0.00  0";
   struct Case {
     const char* what;
-    std::string longFinishingName;  // replaces finishing hop 1 when not empty
+    std::string longName;  // replaces the name of hop 1 (boiling and finishing) when not empty
     std::vector<std::string> keys;
     std::function<void(con::Console&, ScreenRun&)> screen;
     std::vector<std::string> rows;  // rows 1 to 24 before Esc
@@ -521,6 +521,14 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
                "X  Hallertau          1.00 15              Saaz               0.00  0",
                spaces(40) + "   Twenty Characters  0.00  0"},
               {{21, "The beer will have strong hop flavor, and no hop aroma"}})},
+      {"boiling hops: a name so long that writing the question scrolls",
+       std::string(170, 'N'),
+       {"Enter", "2", "Enter", "30", "Enter"},
+       [](con::Console& c, ScreenRun& r) { runBoilingHops(c, r.tables, r.gallons); },
+       rows24({boiling[0], boiling[1], boiling[2],
+               "X  NNNNNNNNNNNNNNNNN  5.0  2.00 30         Cascade            6.5  0.00  0", boiling[4]},
+              {{21, "The beer has  5.00  bittering units, or  0.91  per gallon in  5.50  gals of wort"},
+               {22, "The beer will be very mildly bitter"}})},
       {"finishing hops: a name so long that the question runs onto row 24",
        "A Finishing Hop With A Name Of Fifty-Two Characters",
        {"Enter", "1", "Enter", "15", "Enter"},
@@ -533,7 +541,10 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScreenRun run;
-    if (!c.longFinishingName.empty()) run.tables.finishingHops.entries[1].name = c.longFinishingName;
+    if (!c.longName.empty()) {
+      run.tables.hops.entries[1].name = c.longName;
+      run.tables.finishingHops.entries[1].name = c.longName;
+    }
     std::vector<std::string> script = c.keys;
     script.insert(script.end(), {"Esc", "x"});
     run.run(script, [&](con::Console& console) { c.screen(console, run); });
