@@ -4,7 +4,6 @@
 #include <chrono>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/clock.h"
 #include "console/printer.h"
@@ -21,9 +20,6 @@ class CupsPrinter final : public PrinterBackend {
   int submit(std::string_view bytes) override;
 
  private:
-  int send(const char* queue, int job, std::string_view bytes);
-  int watch(const char* queue, int job, const std::vector<std::string>& oldReasons);
-
   Clock& clock_;
   std::string jobTitle_;
   Nanos watchLimit_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,23 @@ TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
     TearDown();
   }
   EXPECT_EQ(newJobs(), std::vector<std::string>{});
+}
+
+TEST_F(CupsPrint, AServerThatNeverAnswersIsGivenUpOnInBoundedTime) {
+  std::ifstream pidFile(outDir().parent_path() / "cupsd.pid");
+  pid_t server = 0;
+  ASSERT_TRUE(pidFile >> server);
+  ASSERT_EQ(::kill(server, SIGSTOP), 0);
+  SystemClock clock;
+  CupsPrinter cups(clock, "KAVROLIN");
+  const auto start = std::chrono::steady_clock::now();
+  const int openError = cups.open();
+  const auto took = std::chrono::steady_clock::now() - start;
+  ::kill(server, SIGCONT);
+  std::printf("a server that never answers: given up on after %.1f s\n",
+              std::chrono::duration<double>(took).count());
+  EXPECT_EQ(openError, err::kDeviceUnavailable);
+  EXPECT_LT(took, 15s);
 }
 
 TEST_F(CupsPrint, TheReportNamesTheErrorAndThePageIsNotPrintedTwice) {
