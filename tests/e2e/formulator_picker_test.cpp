@@ -1,0 +1,84 @@
+// The formulator in a real terminal: the blinking marker on the grain bill, and start-up reports for bad
+// ingredient files that stay readable after the program has ended.
+#include <filesystem>
+#include <fstream>
+
+#include "tests/e2e/fixture.h"
+
+namespace e2e {
+namespace {
+
+using FormulatorStart = EndToEnd;
+
+std::string records(int count, const std::string& record) {
+  std::string text = std::to_string(count) + "\r\n";
+  for (int i = 0; i < count; ++i) text += record + "\r\n";
+  return text;
+}
+
+TEST_F(FormulatorStart, MarkerBlinksOnBrownAndFollowsTheArrows) {
+  tmux.start({formulatorBinary().string()}, folder.path());
+  tmux.waitForText("How many gallons of wort will you make");
+  tmux.sendKeys({"Enter"});
+  tmux.waitForText("Enter name of beer > ?");
+  tmux.type("Test Ale");
+  tmux.sendKeys({"Enter"});
+  const auto markerAt = [](int row, int col) {
+    return [row, col](const Capture& c) { return c.at(row, col).glyph == "X"; };
+  };
+  Capture first = tmux.waitFor(markerAt(4, 1), "the marker on the first malt");
+  EXPECT_TRUE(first.at(4, 1).blink);
+  EXPECT_EQ(first.at(4, 1).bg, 130);  // brown, not yellow
+  EXPECT_FALSE(first.cursorVisible);
+  // 29 shipped malt records: Right from entry 1 lands on entry 16 (1 + 14.5 goes to the even 16), row 5.
+  tmux.sendKeys({"Right"});
+  const Capture moved = tmux.waitFor(markerAt(5, 39), "the marker on entry 16");
+  EXPECT_NE(moved.at(4, 1).glyph, "X");
+  EXPECT_FALSE(moved.at(4, 1).blink);
+  tmux.sendKeys({"Escape"});
+  tmux.waitForText("press any key to continue");
+  tmux.sendKeys({"C-c"});
+  tmux.waitForText("Hit any key to return to system");
+  EXPECT_EQ(tmux.pressUntilEnd("x").describe(), "exit status 130");
+}
+
+TEST_F(FormulatorStart, BadIngredientFilesAreReportedBeforeAnythingIsDrawn) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string bytes;  // empty: the file is removed
+    const char* report;
+  };
+  const Case cases[] = {
+      {"missing finhop.dat", "finhop.dat", "",
+       "File not found in line 120 of module KAVROLIN at address 1C4E:0C10"},
+      {"too many malts", "malt.dat", records(32, "Pale 2-row,1.037,2"),
+       "Too many records in malt.dat (32; at most 31)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    scratch.copyAllFrom(dataFolder());
+    if (c.bytes.empty()) {
+      std::filesystem::remove(scratch.path() / c.file);
+    } else {
+      std::ofstream(scratch.path() / c.file, std::ios::binary) << c.bytes;
+    }
+    TmuxSession session;
+    session.start({formulatorBinary().string()}, scratch.path());
+    const Capture report = session.waitForText("Hit any key to return to system");
+    EXPECT_FALSE(report.contains("KAVROLIN\n")) << "no title screen:\n" << report.text();
+    EXPECT_EQ(session.pressUntilEnd("x").describe(), "exit status 1");
+    const Capture after = session.capture();
+    EXPECT_FALSE(after.alternateScreen);
+    // The report may run past column 80; read it as one line.
+    std::string joined;
+    for (const auto& line : after.cells) {
+      for (const auto& cell : line) joined += cell.glyph;
+    }
+    EXPECT_NE(joined.find(c.report), std::string::npos) << after.text();
+  }
+}
+
+}  // namespace
+}  // namespace e2e
