@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "console/cp437.h"
 #include "console/terminal/frame_text.h"
@@ -44,6 +46,36 @@ constexpr const char* kAutoWrap = "\x1b[?7h";
 SCREEN* asScreen(void* screen) {
   return static_cast<SCREEN*>(screen);
 }
+
+// LINES and COLUMNS set to a size for as long as it lives, then put back as they were.
+class SizeInEnvironment {
+ public:
+  SizeInEnvironment(bool active, const winsize& size) : active_(active) {
+    if (!active_) return;
+    for (int i = 0; i < 2; ++i) {
+      const char* old = std::getenv(kNames[i]);
+      if (old != nullptr) saved_[i] = old;
+      ::setenv(kNames[i], std::to_string(i == 0 ? size.ws_row : size.ws_col).c_str(), 1);
+    }
+  }
+  ~SizeInEnvironment() {
+    if (!active_) return;
+    for (int i = 0; i < 2; ++i) {
+      if (saved_[i]) {
+        ::setenv(kNames[i], saved_[i]->c_str(), 1);
+      } else {
+        ::unsetenv(kNames[i]);
+      }
+    }
+  }
+  SizeInEnvironment(const SizeInEnvironment&) = delete;
+  SizeInEnvironment& operator=(const SizeInEnvironment&) = delete;
+
+ private:
+  static constexpr const char* kNames[2] = {"LINES", "COLUMNS"};
+  bool active_;
+  std::optional<std::string> saved_[2];
+};
 
 void writeOut(const std::string& bytes) {
   std::size_t done = 0;
@@ -84,17 +116,19 @@ std::unique_ptr<CursesScreen> CursesScreen::open(bool keyboardIsTerminal) {
       output = self->pipeWrite_;
     }
   }
-  SCREEN* screen = newterm(nullptr, output, stdin);
+  SCREEN* screen = nullptr;
+  {
+    // ncurses cannot see the terminal's size through the pipe, and would set up its scrolling region for the
+    // size terminfo guesses: tell it the real one the way it reads it, for the moment it starts.
+    winsize size{};
+    const bool sized = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+    const SizeInEnvironment told(sized && self->pipeWrite_ != nullptr, size);
+    screen = newterm(nullptr, output, stdin);
+  }
   if (screen == nullptr) return nullptr;
   self->screen_ = screen;
   set_term(screen);
-  if (self->pipeWrite_ != nullptr) {
-    // ncurses cannot see the terminal through the pipe: tell it the real size.
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      resizeterm(size.ws_row, size.ws_col);
-    }
-  } else {
+  if (self->pipeWrite_ == nullptr) {
     raw();  // writing directly, ncurses owns the modes of the terminal
     noecho();
   }
@@ -137,15 +171,18 @@ CursesScreen::~CursesScreen() {
 }
 
 void CursesScreen::flush() {
-  if (pipeRead_ < 0) return;
   std::string bytes;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(pipeRead_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  if (pipeRead_ >= 0) {
+    char buffer[16384];
+    for (;;) {
+      const ssize_t n = ::read(pipeRead_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
   }
+  bytes += direct_;
+  direct_.clear();
   writeOut(bytes);
 }
 
@@ -181,7 +218,7 @@ void CursesScreen::showCursor(const Screen& model) {
     shownCursor_ = visibility;
   }
   if (hasCursorShape_ && insert != insertShape_) {
-    putp(tiparm(capability("Ss").c_str(), insert ? kInsertCursorShape : 0));
+    direct_ += tiparm(capability("Ss").c_str(), insert ? kInsertCursorShape : 0);
     insertShape_ = insert;
   }
   wmove(stdscr, model.row() - 1, model.visibleCol() - 1);
@@ -255,7 +292,7 @@ void CursesScreen::resized() {
 
 void CursesScreen::leave() {
   if (finished_ || isendwin()) return;
-  if (insertShape_ && hasCursorShape_) putp(tiparm(capability("Ss").c_str(), 0));
+  if (insertShape_ && hasCursorShape_) direct_ += tiparm(capability("Ss").c_str(), 0);
   insertShape_ = false;
   endwin();
   flush();
@@ -278,15 +315,17 @@ void CursesScreen::bell() {
 
 void CursesScreen::finish(const Screen& model) {
   if (finished_) return;
+  // The whole screen scrolls again for the shell (ncurses may have set a region for an older size).
+  const std::string region = capability("csr");
+  if (!region.empty() && !isendwin()) direct_ += tiparm(region.c_str(), 0, LINES - 1);
+  flush();
   leave();
   finished_ = true;
-  // The program leaves the alternate screen: paint the last frame again on the normal one, above the shell's
-  // next prompt. Without an alternate screen the frame is still there; the prompt goes below it.
-  if (hasAlternateScreen_ || tooSmall_) {
-    writeOut(kNoAutoWrap + styledScreenText(model, depth_) + kAutoWrap);
-  } else if (LINES <= Screen::kRows) {
-    writeOut("\n");
-  }
+  // The program has left the alternate screen: paint the last frame again on the normal one, above the
+  // shell's next prompt. Without an alternate screen the frame is still there, but leaving has cleared part
+  // of its last row: paint it over itself from the top, so the prompt comes right below it.
+  const std::string frame = kNoAutoWrap + styledScreenText(model, depth_) + kAutoWrap;
+  writeOut(hasAlternateScreen_ ? frame : "\x1b[H" + frame);
   delscreen(asScreen(screen_));
   screen_ = nullptr;
   flush();

@@ -37,7 +37,7 @@ class CursesScreen {
   void showCursor(const Screen& model);
   void drawNotice();
   short pairFor(int foreground, int background);
-  void flush();  // hands what ncurses produced to the terminal in one write
+  void flush();  // hands what ncurses produced, then `direct_`, to the terminal in one write
 
   void* screen_ = nullptr;  // the ncurses SCREEN
   // ncurses writes into this pipe and the renderer passes each update on whole: ncurses alone would send a
@@ -45,6 +45,7 @@ class CursesScreen {
   int pipeRead_ = -1;
   std::FILE* pipeWrite_ = nullptr;
   std::unique_ptr<TerminalModes> quietModes_;  // the screen's modes when the keyboard is elsewhere
+  std::string direct_;  // sequences of our own (cursor shape, scrolling region) for the next write
   ColourDepth depth_ = ColourDepth::Monochrome;
   Screen drawn_;  // what the terminal shows, when `drawnValid_`
   bool drawnValid_ = false;

@@ -67,6 +67,7 @@ TEST_F(Terminal, FewerColoursAreMappedByTheTerminalsDepth) {
     TmuxSession session;
     TmuxSession::Options options;
     options.term = c.term;
+    options.height = 26;  // a row to spare for the shell's line after the end
     const Capture screen = startProbe(session, folder, options);
     const StyledCell& cell = screen.at(10 + 6, 1 + 14);
     EXPECT_EQ(cell.glyph, "X");
@@ -75,6 +76,13 @@ TEST_F(Terminal, FewerColoursAreMappedByTheTerminalsDepth) {
     EXPECT_EQ(cell.bold, c.bold);
     EXPECT_EQ(cell.reverse, c.reverse);
     EXPECT_EQ(screen.at(1, 2).glyph, glyphOf(1)) << "glyphs do not depend on colours";
+    // With or without an alternate screen, the last frame stays where it was, the shell's line below it.
+    session.sendKeys({"C-q"});
+    EXPECT_EQ(session.waitForEnd().describe(), "exit status 0");
+    const Capture after = session.capture();
+    EXPECT_EQ(after.row(25), "probe ready") << after.text();
+    EXPECT_EQ(after.at(16, 15).fg, c.fg);
+    EXPECT_EQ(after.cursorRow, 26);
   }
 }
 
