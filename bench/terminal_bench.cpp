@@ -125,12 +125,12 @@ std::optional<double> cpuNanos(pid_t pid) {
   return (user + system) * 1e9 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// Peak resident memory in KiB.
-std::optional<long> peakResidentKiB(pid_t pid) {
+// A memory figure of /proc/PID/status in KiB: "VmHWM" (peak resident), "RssAnon" (resident, not from files).
+std::optional<long> statusKiB(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
   }
   return std::nullopt;
 }
@@ -224,9 +224,15 @@ int main() {
       rows.push_back({"CPU while waiting 5 s", program->name, format(percent, "% of a core", 3), "< 0.5 %",
                       percent < 0.5});
     }
-    if (auto peak = peakResidentKiB(run.pid())) {
+    if (auto peak = statusKiB(run.pid(), "VmHWM")) {
       const double mib = static_cast<double>(*peak) / 1024.0;
       rows.push_back({"peak resident memory", program->name, format(mib, "MiB"), "< 8 MiB", mib < 8.0});
+    }
+    // Most of the resident figure is shared library pages (libc, libstdc++, the printing and sound libraries
+    // and what they load); the program's own memory is this part.
+    if (auto own = statusKiB(run.pid(), "RssAnon")) {
+      rows.push_back({"  of which not from files (RssAnon)", program->name,
+                      format(static_cast<double>(*own) / 1024.0, "MiB"), "(for reference)", true});
     }
 
     if (program == &kProbe) {
