@@ -72,12 +72,12 @@ constexpr PageLine kSourcesPage1[] = {
 // Three suppliers side by side. The first flows down from row 5; the others are placed so that their
 // street, city and telephone lines stand centred under their names.
 constexpr PageLine kSourcesPage2[] = {
-    body("Hollowbrook Brewing", Position{5, 1}),
+    body("Tennick Malt Supply", Position{5, 1}),
     body("-------------------"),
     body("4120 Marsh Hill Rd"),
-    body(" Tarnby, MN 55999"),
+    body(" Wexlow, MN 55999"),
     body("  (612) 555-0143"),
-    body("Copper Kettle Home Brew Co", Position{5, 27}),
+    body("Brackmoor Home Brew Supply", Position{5, 27}),
     body("--------------------------", Position{6, 27}),
     body("77 Wickline Lane", Position{7, 32}),
     body("Brisdale, OH 43999", Position{8, 31}),
