@@ -2,9 +2,11 @@
 // names each key it receives, and changes the screen on command.
 //   Ctrl+O  change one cell          Ctrl+F  change every cell        Ctrl+E  fatal error 53
 //   Ctrl+N  change nothing           Ctrl+Q  end normally
+//   Ctrl+T  throw an exception nobody catches
 // Any other key: its name is added to the key log on rows 20-24.
 // With the argument "break" the interrupt key ends the program, as in the formulator.
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "console/app.h"
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
       if (key == con::keys::character(17)) console.endProgram();
       if (key == con::keys::character(5)) console.fatalError(53);
       if (key == con::keys::character(14)) continue;
+      if (key == con::keys::character(20)) throw std::runtime_error("an escaped failure");
       if (key == con::keys::character(15)) {
         console.locate(18, 80);
         console.screen().putChar(static_cast<std::uint8_t>('0' + (++changes % 10)));

@@ -196,6 +196,16 @@ TEST_F(Terminal, CrashLeavesTheTerminalUsable) {
   EXPECT_TRUE(after.cursorVisible);
 }
 
+TEST_F(Terminal, AnUncaughtExceptionLeavesTheTerminalUsable) {
+  startProbe(tmux, folder);
+  tmux.sendKeys({"C-t"});
+  const ProgramEnd end = tmux.waitForEnd();
+  EXPECT_TRUE(end.signalled && end.code == SIGABRT) << end.describe();
+  const Capture after = tmux.capture();
+  EXPECT_FALSE(after.alternateScreen);
+  EXPECT_TRUE(after.cursorVisible);
+}
+
 TEST_F(Terminal, SuspendRestoresTheShellAndResumeRedrawsExactly) {
   if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "needs bash for a shell with job control";
   tmux.startShell(folder.path(), {});
