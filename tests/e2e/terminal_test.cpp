@@ -157,6 +157,18 @@ TEST_F(Terminal, SmallTerminalShowsANoticeAndTheScreenComesBackWhole) {
   EXPECT_EQ(after.at(10, 7).fg, 130);
 }
 
+TEST_F(Terminal, StartingInASmallTerminalShowsTheNoticeFirst) {
+  TmuxSession::Options options;
+  options.width = 70;
+  options.height = 25;
+  tmux.start({probeBinary().string()}, folder.path(), options);
+  tmux.waitForText("needs 80 x 25, this terminal is 70 x 25");
+  tmux.resize(80, 25);
+  const Capture screen = tmux.waitForText("probe ready");
+  EXPECT_EQ(screen.at(1, 2).glyph, glyphOf(1));
+  EXPECT_FALSE(screen.contains("needs 80 x 25"));
+}
+
 TEST_F(Terminal, LargerTerminalShowsTheScreenAtTheTopLeft) {
   TmuxSession::Options options;
   options.width = 100;
