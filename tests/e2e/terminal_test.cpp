@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "console/cp437.h"
 #include "console/terminal/palette.h"
@@ -17,6 +18,13 @@ std::string glyphOf(int code) {
   std::string text;
   con::appendUtf8(text, con::cp437ToUnicode(static_cast<std::uint8_t>(code)));
   return text;
+}
+
+// Whether this system's terminfo describes a terminal type (the rarer ones are optional packages).
+bool knownTerminal(const std::string& term) {
+  const bool known = runCommand({"infocmp", term}).status == 0;
+  if (!known) std::printf("terminal type %s is not installed here; its case is left out\n", term.c_str());
+  return known;
 }
 
 Capture startProbe(TmuxSession& tmux, const ScratchFolder& folder, const TmuxSession::Options& options = {},
@@ -64,6 +72,7 @@ TEST_F(Terminal, FewerColoursAreMappedByTheTerminalsDepth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
+    if (!knownTerminal(c.term)) continue;
     TmuxSession session;
     TmuxSession::Options options;
     options.term = c.term;
@@ -97,6 +106,7 @@ TEST_F(Terminal, EveryKeyIsRecognisedUnderEachTerminalType) {
       "BSpace Tab 'a' 'Z' '7' #130 #176 Esc";
   for (const char* term : {"tmux-256color", "xterm-256color", "screen-256color", "linux"}) {
     SCOPED_TRACE(term);
+    if (!knownTerminal(term)) continue;
     TmuxSession session;
     TmuxSession::Options options;
     options.term = term;
