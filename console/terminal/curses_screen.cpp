@@ -129,7 +129,12 @@ std::unique_ptr<CursesScreen> CursesScreen::open(bool keyboardIsTerminal) {
   self->screen_ = screen;
   set_term(screen);
   if (self->pipeWrite_ == nullptr) {
-    raw();  // writing directly, ncurses owns the modes of the terminal
+    // Writing directly, ncurses owns the terminal's modes. Keys from elsewhere: Ctrl+C keeps its signal.
+    if (keyboardIsTerminal) {
+      raw();
+    } else {
+      cbreak();
+    }
     noecho();
   }
   nonl();
