@@ -9,7 +9,7 @@ RUNDIR  := build/run
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build seed run guide test bench fuzz install package clean
+.PHONY: all deps build seed run guide test lint bench fuzz install package clean
 
 all: build
 
@@ -48,6 +48,21 @@ test: deps
 	@scripts/package-check
 	@echo "== fuzz smoke runs =="
 	@cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory lint
+
+# Static analysis of the programs and the console library with the checked-in configurations
+# (.clang-tidy, scripts/cppcheck-suppressions.txt), over the release tree's compile commands.
+LINT_JOBS ?= 4
+lint: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@echo "== cppcheck =="
+	@cppcheck --enable=warning,performance,portability --std=c++20 --library=googletest --inline-suppr \
+		--suppressions-list=scripts/cppcheck-suppressions.txt --error-exitcode=1 --quiet -j $(LINT_JOBS) \
+		--project=$(BUILD)/compile_commands.json
+	@echo "== clang-tidy =="
+	@run-clang-tidy -quiet -j $(LINT_JOBS) -extra-arg=-Wno-unknown-warning-option -p $(BUILD) \
+		"$(CURDIR)/(console|guide|formulator)/" >$(BUILD)/clang-tidy.log 2>&1 \
+		|| { grep -E "(warning|error):" $(BUILD)/clang-tidy.log; exit 1; }
 
 # Each fuzz target for FUZZ_SECONDS (default 60), with its final statistics.
 fuzz: deps

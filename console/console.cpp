@@ -17,7 +17,7 @@ constexpr Nanos kEndingPause = std::chrono::milliseconds(300);
 bool inRange(const std::optional<int>& v, int lo, int hi) { return !v || (*v >= lo && *v <= hi); }
 }  // namespace
 
-Console::Console(Devices devices, ProgramInfo program) : devices_(devices), program_(std::move(program)) {}
+Console::Console(const Devices& devices, ProgramInfo program) : devices_(devices), program_(std::move(program)) {}
 
 Console::~Console() = default;
 

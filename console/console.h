@@ -55,7 +55,7 @@ struct ProgramInfo {
 
 class Console {
  public:
-  Console(Devices devices, ProgramInfo program);
+  Console(const Devices& devices, ProgramInfo program);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
