@@ -1,0 +1,66 @@
+// Fuzzes the key decoder with arbitrary byte streams arriving at arbitrary times: every key it gives is a
+// key text the programs understand, a pending Esc settles at its deadline, and bytes that arrive together
+// decode the same whether they come in one read or one byte at a time.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal/key_decoder.h"
+
+namespace {
+
+using con::term::DecodedInput;
+using con::term::KeyDecoder;
+
+void check(const std::vector<DecodedInput>& inputs) {
+  for (const DecodedInput& in : inputs) {
+    if (in.kind != DecodedInput::Kind::Key) {
+      if (!in.key.empty()) std::abort();
+      continue;
+    }
+    // One character other than NUL, or NUL followed by a scan code.
+    const bool character = in.key.size() == 1 && in.key[0] != '\0';
+    const bool extended = in.key.size() == 2 && in.key[0] == '\0';
+    if (!character && !extended) std::abort();
+  }
+}
+
+}  // namespace
+
+// Input: a stream of steps. A byte with the top bit set lets (byte & 0x7F) milliseconds pass; otherwise
+// the next (byte % 16 + 1) bytes arrive in one read at the current time.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  KeyDecoder whole, bytewise;
+  std::vector<DecodedInput> wholeOut, bytewiseOut;
+  con::Nanos now{0};
+  std::size_t i = 0;
+  while (i < size) {
+    const std::uint8_t step = data[i++];
+    if (step & 0x80) {
+      now += std::chrono::milliseconds(step & 0x7F);
+      whole.expire(now, wholeOut);
+      bytewise.expire(now, bytewiseOut);
+      for (const KeyDecoder* d : {&whole, &bytewise}) {
+        if (auto due = d->deadline(); due && *due <= now) std::abort();  // expire settles what is due
+      }
+      continue;
+    }
+    const std::size_t length = std::min<std::size_t>(step % 16 + 1, size - i);
+    if (length == 0) break;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + i), length);
+    i += length;
+    whole.feed(bytes, now, wholeOut);
+    for (char b : bytes) bytewise.feed(std::string_view(&b, 1), now, bytewiseOut);
+    if (auto due = whole.deadline(); due && *due != now + KeyDecoder::kEscapeDelay) std::abort();
+  }
+  whole.finish(wholeOut);
+  bytewise.finish(bytewiseOut);
+  if (whole.deadline() || bytewise.deadline()) std::abort();  // the end settles everything
+  check(wholeOut);
+  if (wholeOut != bytewiseOut) std::abort();
+  return 0;
+}
