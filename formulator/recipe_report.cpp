@@ -23,7 +23,7 @@ constexpr std::uint16_t kBoilingOffset = 0x0D3A;
 constexpr std::uint16_t kFinishingOffset = 0x0E06;
 [[maybe_unused]] constexpr std::uint16_t kPrintOffset = 0x0F52;
 
-std::string using1(std::string_view fieldTemplate, std::vector<con::UsingValue> values) {
+std::string using1(std::string_view fieldTemplate, const std::vector<con::UsingValue>& values) {
   return con::formatUsing(fieldTemplate, values).text;
 }
 
