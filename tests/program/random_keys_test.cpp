@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,7 +24,11 @@ using con::testing::Harness;
 using con::testing::ScriptExhausted;
 
 constexpr int kKeysPerSeed = 1000;
+#ifdef NDEBUG
 constexpr int kSeeds = 40;
+#else
+constexpr int kSeeds = 8;  // unoptimised sanitizer builds run some ten times slower
+#endif
 
 // Script items: key names for the keys without a character, single characters otherwise.
 const char* const kNamedKeys[] = {"Up",  "Down", "Left",   "Right",   "Home",  "End", "PgUp", "PgDn",
@@ -123,6 +128,9 @@ struct Program {
   bool breakKeyEnds;
   void (*body)(con::Console&);
 };
+void PrintTo(const Program& program, std::ostream* out) {
+  *out << program.moduleName;
+}
 
 // Feeds one seed's keys to the program, starting it again whenever it ends, until every key is used.
 // Returns how many times it started.
