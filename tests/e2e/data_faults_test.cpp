@@ -1,0 +1,314 @@
+// Faults in the files the programs read and write, through the real binaries: each row of the table ends in
+// exactly the report it names, and nothing from a file ever reaches the terminal as a control byte.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fixture.h"
+#include "tests/e2e/tmux_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The screen text as one line: a full 80-column row runs on into the next (the screen wraps long text
+// there), other line ends become blanks, and runs of blanks are single blanks.
+std::string flattened(const std::string& screen) {
+  std::string out;
+  int column = 0;
+  for (char c : screen) {
+    if (c == '\n') {
+      if (column != 80 && !out.empty() && out.back() != ' ') out += ' ';
+      column = 0;
+      continue;
+    }
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++column;  // a UTF-8 character's first byte
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+std::string controlBytesIn(const std::string& output) {
+  std::string found;
+  for (unsigned char c : output) {
+    if (c < 32 && c != '\n') found += "#" + std::to_string(c) + " ";
+  }
+  return found;
+}
+
+// Records of each file, as "count, then records", one per line.
+std::string malts(int count, int records) {
+  std::string text = std::to_string(count) + "\r\n";
+  for (int i = 1; i <= records; ++i) text += "Malt " + std::to_string(i) + ",1.036,3\r\n";
+  return text;
+}
+std::string hops(int count, int records) {
+  std::string text = std::to_string(count) + "\r\n";
+  for (int i = 1; i <= records; ++i) text += "Hop " + std::to_string(i) + ",5.5\r\n";
+  return text;
+}
+std::string finishingHops(int count, int records) {
+  std::string text = std::to_string(count) + "\r\n";
+  for (int i = 1; i <= records; ++i) text += "Hop " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+const char* const kLoaderSite = " in line 120 of module KAVROLIN at address ";
+const std::string kHostile =
+    "A\x1b]2;HIJACK\x07"
+    "B\x1b[31;7mQQ\x08\x0c\x09"
+    "C";
+
+enum class Setup { Contents, Missing, Directory, Unreadable };
+
+struct DataFault {
+  const char* label;
+  const char* file;
+  Setup setup;
+  std::string contents;
+  std::string expected;  // in the flattened last screen
+  int status;            // exit status
+};
+
+std::vector<DataFault> dataFaults() {
+  const std::string tooLongName(10000, 'N');
+  std::vector<DataFault> rows;
+  for (const char* file : {"malt.dat", "hop.dat", "finhop.dat"}) {
+    const std::string f = file;
+    auto records = [&](int count, int n) {
+      return f == "malt.dat" ? malts(count, n) : f == "hop.dat" ? hops(count, n) : finishingHops(count, n);
+    };
+    const int limit = f == "malt.dat" ? 31 : 44;
+    rows.push_back({"missing", file, Setup::Missing, "", std::string("File not found") + kLoaderSite, 1});
+    rows.push_back(
+        {"empty", file, Setup::Contents, "", std::string("Input past end of file") + kLoaderSite, 1});
+    rows.push_back(
+        {"a directory", file, Setup::Directory, "", std::string("Path/File access error") + kLoaderSite, 1});
+    rows.push_back({"unreadable", file, Setup::Unreadable, records(2, 2),
+                    std::string("Path/File access error") + kLoaderSite, 1});
+    for (int count : {0, -1}) {
+      rows.push_back(
+          {"count below 1", file, Setup::Contents, records(count, 2),
+           "Too few records in " + f + " (" + std::to_string(count) + "; at least 1)" + kLoaderSite, 1});
+    }
+    for (int count : {limit + 1, 51}) {
+      rows.push_back({"count above the screen's limit", file, Setup::Contents, records(count, count),
+                      "Too many records in " + f + " (" + std::to_string(count) + "; at most " +
+                          std::to_string(limit) + ")" + kLoaderSite,
+                      1});
+    }
+    rows.push_back(
+        {"count of 1E39", file, Setup::Contents, "1E39\r\n", std::string("Overflow") + kLoaderSite, 1});
+    rows.push_back({"garbage count", file, Setup::Contents, "lots\r\nA,1,1\r\n",
+                    "Too few records in " + f + " (0; at least 1)" + kLoaderSite, 1});
+    rows.push_back({"too few items", file, Setup::Contents, records(3, 2),
+                    std::string("Input past end of file") + kLoaderSite, 1});
+    rows.push_back({"a 10,000-character name", file, Setup::Contents,
+                    "2\r\n" + tooLongName +
+                        (f == "malt.dat"  ? ",1.036,3"
+                         : f == "hop.dat" ? ",5.5"
+                                          : "") +
+                        "\r\n" + records(1, 1).substr(3),
+                    "How many gallons of wort will you make (default = 5.5, 0 to quit)? 0", 0});
+  }
+  rows.push_back({"1E39 gravity", "malt.dat", Setup::Contents, "2\r\nA,1E39,2\r\nB,1,0\r\n",
+                  std::string("Overflow") + kLoaderSite, 1});
+  rows.push_back({"1E39 bitterness", "hop.dat", Setup::Contents, "1\r\nA,1E39\r\n",
+                  std::string("Overflow") + kLoaderSite, 1});
+  rows.push_back({"garbage numbers read as 0", "malt.dat", Setup::Contents, "2\r\nA,abc,xyz\r\nB,1,0\r\n",
+                  "How many gallons of wort will you make (default = 5.5, 0 to quit)? 0", 0});
+  return rows;
+}
+
+bool canRunAsNobody() {
+  return ::geteuid() == 0 && fs::exists("/usr/bin/setpriv");
+}
+
+TEST(DataFileFaults, EachEndsInItsReport) {
+  for (const DataFault& row : dataFaults()) {
+    SCOPED_TRACE(std::string(row.file) + ": " + row.label);
+    ScratchFolder folder;
+    folder.copyAllFrom(dataFolder());
+    const fs::path target = folder.path() / row.file;
+    std::vector<std::string> argv = {formulatorBinary().string()};
+    switch (row.setup) {
+      case Setup::Contents:
+        writeFile(target, row.contents);
+        break;
+      case Setup::Missing:
+        fs::remove(target);
+        break;
+      case Setup::Directory:
+        fs::remove(target);
+        fs::create_directory(target);
+        break;
+      case Setup::Unreadable:
+        writeFile(target, row.contents);
+        fs::permissions(target, fs::perms::none);
+        if (::geteuid() == 0) {
+          // Permissions do not stop root: run as nobody.
+          if (!canRunAsNobody()) {
+            std::printf("skipped %s unreadable: running as root without setpriv\n", row.file);
+            continue;
+          }
+          fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+          argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        }
+        break;
+    }
+    const CommandResult run = runCommand(argv, "0\r\n", false, folder.path());
+    EXPECT_EQ(run.status, row.status) << run.output;
+    EXPECT_NE(flattened(run.output).find(row.expected), std::string::npos) << run.output;
+    EXPECT_EQ(controlBytesIn(run.output), "");
+  }
+}
+
+// Names holding control bytes and escape sequences show as their glyphs on the grain bill; the long name is
+// cut to its field.
+TEST(DataFileFaults, HostileNamesShowAsGlyphs) {
+  ScratchFolder folder;
+  folder.copyAllFrom(dataFolder());
+  writeFile(folder.path() / "malt.dat", "3\r\n" + std::string(10000, 'N') + ",1.036,3\r\n" + kHostile +
+                                            ",1.030,2\r\nWORT VOLUME,1,0\r\n");
+  const CommandResult run = runCommand({formulatorBinary().string()}, "5\r\nBeer\r\n", false, folder.path());
+  EXPECT_EQ(run.status, 1) << "the input ends at the grain bill";
+  EXPECT_NE(run.output.find("NNNNNNNNNNNNNN 1.036"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("A\u2190]2;HIJACK\u2022B\u2190"), std::string::npos) << run.output;
+  EXPECT_EQ(controlBytesIn(run.output), "");
+}
+
+// recipe.lst with control bytes, escape sequences, a 100,000-character line, NUL bytes and no final line end.
+std::string hostileRecipeList() {
+  return "first\r\n" + kHostile + "\r\n" + std::string(100000, 'L') + "\r\nnul\0\0end\r\nlast line"s;
+}
+
+TEST(RecipeListFaults, TheViewerShowsEveryLineWithoutControlBytes) {
+  ScratchFolder folder;
+  folder.copyAllFrom(dataFolder());
+  writeFile(folder.path() / "recipe.lst", hostileRecipeList());
+  const CommandResult run = runCommand({guideBinary().string()}, " 3", false, folder.path());
+  EXPECT_EQ(run.status, 1) << "the input ends at the first page's prompt";
+  EXPECT_NE(run.output.find(std::string(80, 'L') + "\n" + std::string(80, 'L') + "\nnulend\nlast line "),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Press any old key to continue"), std::string::npos) << run.output;
+  EXPECT_EQ(controlBytesIn(run.output), "");
+}
+
+using RecipeListInTerminal = EndToEnd;
+
+// In a real terminal: what the file holds reaches the pane as glyphs, never as the sequences themselves.
+TEST_F(RecipeListInTerminal, EscapeSequencesNeverReachTheTerminal) {
+  writeFile(folder.path() / "recipe.lst", "first\r\n" + kHostile + "\r\nlast\r\n");
+  tmux.start({guideBinary().string()}, folder.path());
+  tmux.waitForText("The Tunvale");
+  tmux.startRecording();
+  tmux.sendKeys({"Space"});
+  tmux.waitForText("Choose One:");
+  tmux.sendKeys({"3"});
+  const Capture page = tmux.waitForText("HIJACK");
+  EXPECT_TRUE(page.contains("A\u2190]2;HIJACK\u2022B\u2190[31;7mQQ\u25d8\u2640\u25cbC")) << page.text();
+  const std::string bytes = tmux.recorded();
+  EXPECT_NE(bytes.find("]2;HIJACK"), std::string::npos) << "the recording holds the page";
+  EXPECT_EQ(bytes.find("\x1b]2;HIJACK"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[31;7mQQ"), std::string::npos);
+  EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+  EXPECT_EQ(bytes.find('\x0c'), std::string::npos);
+  EXPECT_TRUE(page.contains("first")) << page.text();
+}
+
+// A small file system of our own for the report file: read-only, or full.
+class PrivateMount {
+ public:
+  explicit PrivateMount(const fs::path& at, const std::string& options) : at_(at) {
+    fs::create_directory(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~PrivateMount() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  PrivateMount(const PrivateMount&) = delete;
+  PrivateMount& operator=(const PrivateMount&) = delete;
+  bool mounted() const { return mounted_; }
+  bool makeReadOnly() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+void copyData(const fs::path& to) {
+  for (const char* name : {"malt.dat", "hop.dat", "finhop.dat"})
+    fs::copy_file(dataFolder() / name, to / name, fs::copy_options::overwrite_existing);
+}
+
+// The volume, a name, and Esc at the grain bill: the grain section is written as the screen ends.
+const char* const kToTheGrainSection = "5\r\nBeer\r\n\x1bx";
+
+TEST(ReportFileFaults, ADirectoryInItsPlace) {
+  ScratchFolder folder;
+  copyData(folder.path());
+  fs::create_directory(folder.path() / "recipe.prn");
+  const CommandResult run =
+      runCommand({formulatorBinary().string()}, kToTheGrainSection, false, folder.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(flattened(run.output).find("Writing recipe to print file Path/File access error in line 120"),
+            std::string::npos)
+      << run.output;
+}
+
+TEST(ReportFileFaults, AReadOnlyFolder) {
+  ScratchFolder folder;
+  PrivateMount mount(folder.path() / "ro", "size=256k");
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root in a mount namespace)";
+  copyData(folder.path() / "ro");
+  ASSERT_TRUE(mount.makeReadOnly());
+  const CommandResult run =
+      runCommand({formulatorBinary().string()}, kToTheGrainSection, false, folder.path() / "ro");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(flattened(run.output).find("Writing recipe to print file Permission denied in line 120"),
+            std::string::npos)
+      << run.output;
+}
+
+TEST(ReportFileFaults, AFullDisk) {
+  ScratchFolder folder;
+  const fs::path at = folder.path() / "full";
+  PrivateMount mount(at, "size=16k");
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root in a mount namespace)";
+  copyData(at);
+  {
+    std::ofstream filler(at / "filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+  }
+  const CommandResult run = runCommand({formulatorBinary().string()}, kToTheGrainSection, false, at);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(flattened(run.output).find("Writing recipe to print file Disk full in line 120"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(readFile(at / "recipe.prn"), "") << "the disk took nothing";
+}
+
+}  // namespace
+}  // namespace e2e
