@@ -46,5 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const con::Screen& s = h.screen();
   if (s.row() < 1 || s.row() > 25 || s.col() < 1 || s.col() > 81) std::abort();
+  // The screen held only blanks and the prompt's text: a typed control character never lands in a cell.
+  for (int r = 1; r <= con::Screen::kRows; ++r) {
+    for (int c = 1; c <= con::Screen::kCols; ++c) {
+      if (s.at(r, c).ch < 32) std::abort();
+    }
+  }
   return 0;
 }
