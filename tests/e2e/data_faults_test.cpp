@@ -310,5 +310,24 @@ TEST(ReportFileFaults, AFullDisk) {
   EXPECT_EQ(readFile(at / "recipe.prn"), "") << "the disk took nothing";
 }
 
+// No print server at all: the offer ends in the printer's report, and recipe.prn keeps all three sections.
+TEST(ReportFileFaults, NoPrinterKeepsTheWholeReport) {
+  ScratchFolder folder;
+  copyData(folder.path());
+  const CommandResult run =
+      runCommand({"/usr/bin/env", "CUPS_SERVER=/nonexistent/cups.sock", formulatorBinary().string()},
+                 "5\r\nBeer\r\n\x1bx\x1bx\x1bxy\r\n", false, folder.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(
+      flattened(run.output).find("Do you want to print recipe to printer? y Device unavailable in line 120"),
+      std::string::npos)
+      << run.output;
+  const std::string report = readFile(folder.path() / "recipe.prn");
+  EXPECT_EQ(report.rfind("Homebrew recipe designed on ", 0), 0u) << report;
+  EXPECT_NE(report.find("\r\nBOILING HOPS\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\r\nFINISHING HOPS\r\n"), std::string::npos) << report;
+  EXPECT_TRUE(report.ends_with("The beer will have little hop flavor, and no hop aroma\r\n")) << report;
+}
+
 }  // namespace
 }  // namespace e2e
