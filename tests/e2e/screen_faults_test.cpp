@@ -1,0 +1,149 @@
+// The real programs when the terminal changes under them: resized below 80x25 and back on each kind of
+// screen, suspended with Ctrl+Z and resumed with fg, and a short run of seeded random keys.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fixture.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keys sent once a screen shows a text.
+struct Step {
+  const char* waitText;
+  std::vector<std::string> keys;  // tmux key names
+};
+
+struct Screen {
+  const char* label;
+  bool formulator;
+  std::vector<Step> steps;
+  const char* shows;  // the screen to act on
+};
+
+const std::vector<Screen> kScreens = {
+    {"the guide's main menu", false, {{"The Tunvale", {"Space"}}}, "Choose One:"},
+    {"a recipe list page",
+     false,
+     {{"The Tunvale", {"Space"}}, {"Choose One:", {"3"}}},
+     "Press any key to continue or 'Q' to quit"},
+    {"the formulator's first question", true, {}, "How many gallons of wort will you make"},
+    {"the grain bill list screen",
+     true,
+     {{"How many gallons", {"5", "Enter"}}, {"Enter name of beer", {"B", "e", "e", "r", "Enter"}}},
+     "INGREDIENT"},
+};
+
+fs::path binaryOf(const Screen& screen) {
+  return screen.formulator ? formulatorBinary() : guideBinary();
+}
+
+Capture reach(TmuxSession& tmux, const Screen& screen) {
+  for (const Step& step : screen.steps) {
+    tmux.waitForText(step.waitText);
+    tmux.sendKeys(step.keys);
+  }
+  return tmux.waitForText(screen.shows);
+}
+
+using ScreenFaults = EndToEnd;
+
+TEST_F(ScreenFaults, ResizeBelowTheScreenAndBackRestoresEveryCell) {
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.label);
+    TmuxSession session;
+    session.start({binaryOf(screen).string()}, folder.path());
+    const Capture before = reach(session, screen);
+    session.resize(60, 20);
+    session.waitForText("needs 80 x 25, this terminal is 60 x 20");
+    session.resize(80, 25);
+    const Capture after =
+        session.waitFor([&](const Capture& c) { return c.sameLook(before); }, "the screen back");
+    EXPECT_TRUE(after.sameLook(before)) << "before:\n" << before.text() << "\nafter:\n" << after.text();
+    EXPECT_FALSE(session.programEnd().has_value());
+  }
+}
+
+TEST_F(ScreenFaults, SuspendAndResumeRedrawExactly) {
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "needs bash for a shell with job control";
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.label);
+    TmuxSession session;
+    session.startShell(folder.path(), {});
+    session.waitForText("$");
+    session.type(binaryOf(screen).string());
+    session.sendKeys({"Enter"});
+    const Capture before = reach(session, screen);
+    session.sendKeys({"C-z"});
+    session.waitFor([](const Capture& c) { return !c.alternateScreen && c.contains("Stopped"); },
+                    "the shell after the suspend");
+    session.type("fg");
+    session.sendKeys({"Enter"});
+    const Capture after = session.waitFor(
+        [&](const Capture& c) { return c.alternateScreen && c.sameLook(before); }, "the program after fg");
+    EXPECT_TRUE(after.sameLook(before)) << "before:\n" << before.text() << "\nafter:\n" << after.text();
+  }
+}
+
+// tmux names of keys that neither suspend the program nor leave its terminal: every other kind is in.
+std::vector<std::string> randomKeyNames(unsigned seed, int count) {
+  static const char* const kNamed[] = {"Enter", "Escape", "Up",    "Down",  "Left",   "Right",
+                                       "Home",  "End",    "PPage", "NPage", "IC",     "DC",
+                                       "F1",    "F2",     "F5",    "F10",   "BSpace", "Tab",
+                                       "Space", "C-a",    "C-h",   "C-c",   "C-Left", "C-End"};
+  std::mt19937 random(seed);
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) {
+    const unsigned kind = random() % 10;
+    if (kind < 4) {
+      keys.emplace_back(1, static_cast<char>('0' + random() % 10));
+    } else if (kind < 7) {
+      keys.emplace_back(1, "abcxzNnqQ~,.-"[random() % 13]);
+    } else {
+      keys.emplace_back(kNamed[random() % std::size(kNamed)]);
+    }
+  }
+  return keys;
+}
+
+// Each seed's keys go to the program in batches, starting it again whenever it ends, until all are used.
+TEST_F(ScreenFaults, RandomKeysThroughTheRealPrograms) {
+  constexpr std::size_t kBatch = 10;
+  for (const bool formulator : {false, true}) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(std::string(formulator ? "kavrolin" : "keldrim") + " seed " + std::to_string(seed));
+      const std::vector<std::string> keys = randomKeyNames(seed, 150);
+      std::size_t at = 0;
+      while (at < keys.size()) {
+        TmuxSession session;
+        session.start({(formulator ? formulatorBinary() : guideBinary()).string()}, folder.path());
+        session.waitForText(formulator ? "How many gallons" : "The Tunvale");
+        for (; at < keys.size() && !session.programEnd(); at += kBatch) {
+          const auto from = keys.begin() + static_cast<std::ptrdiff_t>(at);
+          session.sendKeys(std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(kBatch)));
+          session.waitFor([](const Capture&) { return true; }, "a settled screen");
+        }
+        if (!session.programEnd()) {
+          ASSERT_EQ(::kill(session.programPid(), SIGTERM), 0);
+        }
+        const ProgramEnd end = session.waitForEnd();
+        const bool knownEnd = !end.signalled && (end.code == 0 || end.code == 130 || end.code == 143);
+        ASSERT_TRUE(knownEnd) << "ended with " << end.describe() << " after key " << at << "\n"
+                              << session.capture().text();
+        const Capture after = session.capture();
+        EXPECT_FALSE(after.alternateScreen);
+        EXPECT_TRUE(after.cursorVisible);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace e2e
