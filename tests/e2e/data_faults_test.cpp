@@ -310,6 +310,33 @@ TEST(ReportFileFaults, AFullDisk) {
   EXPECT_EQ(readFile(at / "recipe.prn"), "") << "the disk took nothing";
 }
 
+// The disk fills while the boiling section is appended: a file size limit just past the grain section
+// (with SIGXFSZ ignored, so the write fails instead of killing the program) stands for the full disk.
+TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
+  if (!fs::exists("/bin/bash") || !fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "needs bash and prlimit";
+  ScratchFolder first;
+  copyData(first.path());
+  runCommand({formulatorBinary().string()}, kToTheGrainSection, false, first.path());
+  const std::string grainSection = readFile(first.path() / "recipe.prn");
+  ASSERT_TRUE(grainSection.ends_with("Color in degrees Lovibond will be  0.0\r\n")) << grainSection;
+
+  ScratchFolder folder;
+  copyData(folder.path());
+  const std::string limit = std::to_string(grainSection.size() + 5);
+  const CommandResult run =
+      runCommand({"/bin/bash", "-c", "trap '' XFSZ; exec /usr/bin/prlimit --fsize=$1 \"$2\"", "limit", limit,
+                  formulatorBinary().string()},
+                 "5\r\nBeer\r\n\x1bx\x1bx\x1bxn\r\n0\r\n", false, folder.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(flattened(run.output)
+                .find("The beer will be very mildly bitter Writing recipe to print file Disk full"),
+            std::string::npos)
+      << run.output;
+  const std::string report = readFile(folder.path() / "recipe.prn");
+  EXPECT_EQ(report.substr(0, grainSection.size()), grainSection) << "the finished grain section is kept";
+  EXPECT_LE(report.size(), grainSection.size() + 5);
+}
+
 // No print server at all: the offer ends in the printer's report, and recipe.prn keeps all three sections.
 TEST(ReportFileFaults, NoPrinterKeepsTheWholeReport) {
   ScratchFolder folder;
