@@ -17,6 +17,7 @@
 #include "console/cp437.h"
 #include "console/terminal/frame_text.h"
 #include "console/terminal/signals.h"
+#include "console/terminal/terminfo_painter.h"
 
 // Last, and only here: ncurses defines macros with common names.
 #define NCURSES_WIDECHAR 1
@@ -149,11 +150,14 @@ std::unique_ptr<CursesScreen> CursesScreen::open(bool keyboardIsTerminal) {
   } else if (self->depth_ != ColourDepth::Monochrome) {
     use_default_colors();  // around a larger terminal's 80 x 25 and under the size notice: its own colours
   }
+  self->painter_ = painterFor(self->depth_);
+  if (self->painter_) self->painter_->setSize(LINES, COLS);
   self->hasAlternateScreen_ = !capability("rmcup").empty();
   const std::string shape = capability("Ss");
   self->hasCursorShape_ = !shape.empty();
 
-  std::string restore = capability("sgr0") + capability("cnorm");
+  // Between updates the attributes of the last cell drawn stay set: a crash puts colours back too.
+  std::string restore = capability("op") + capability("sgr0") + capability("cnorm");
   if (self->hasCursorShape_) restore += tiparm(shape.c_str(), 0);
   restore += capability("rmcup");
   armCrashRestore(STDOUT_FILENO, restore);
@@ -166,6 +170,7 @@ std::unique_ptr<CursesScreen> CursesScreen::open(bool keyboardIsTerminal) {
 
 CursesScreen::~CursesScreen() {
   if (!finished_ && screen_ != nullptr) {
+    handOverToCurses();
     endwin();
     flush();
     delscreen(asScreen(screen_));
@@ -175,19 +180,30 @@ CursesScreen::~CursesScreen() {
   if (quietModes_) quietModes_->restore();
 }
 
-void CursesScreen::flush() {
-  std::string bytes;
-  if (pipeRead_ >= 0) {
-    char buffer[16384];
-    for (;;) {
-      const ssize_t n = ::read(pipeRead_, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+void CursesScreen::takeCursesOutput() {
+  if (pipeRead_ < 0) return;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(pipeRead_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    pending_.append(buffer, static_cast<std::size_t>(n));
   }
-  bytes += direct_;
-  direct_.clear();
+}
+
+void CursesScreen::handOverToCurses() {
+  if (!painter_ || !painterWrote_) return;
+  // ncurses believes the attributes normal after its own updates, and moves from where it left the cursor.
+  pending_ += painter_->resetAttributes();
+  painter_->forget();
+  painterWrote_ = false;
+  if (pipeRead_ < 0) flush();  // ncurses writes straight to the terminal: ours must be there first
+}
+
+void CursesScreen::flush() {
+  takeCursesOutput();
+  std::string bytes;
+  bytes.swap(pending_);
   writeOut(bytes);
 }
 
@@ -222,17 +238,48 @@ void CursesScreen::showCursor(const Screen& model) {
     curs_set(visibility);
     shownCursor_ = visibility;
   }
+  takeCursesOutput();
   if (hasCursorShape_ && insert != insertShape_) {
-    direct_ += tiparm(capability("Ss").c_str(), insert ? kInsertCursorShape : 0);
+    pending_ += tiparm(capability("Ss").c_str(), insert ? kInsertCursorShape : 0);
     insertShape_ = insert;
   }
-  wmove(stdscr, model.row() - 1, model.visibleCol() - 1);
+  if (painter_) {
+    pending_ += painter_->moveTo(model.row() - 1, model.visibleCol() - 1);
+  } else {
+    wmove(stdscr, model.row() - 1, model.visibleCol() - 1);
+  }
+}
+
+void CursesScreen::presentPainted(const Screen& model) {
+  if (!drawnValid_) {
+    // ncurses enters (or enters again) the screen its own way first: modes, alternate screen, a clear.
+    // The cells are then painted over it.
+    handOverToCurses();
+    wnoutrefresh(stdscr);
+    doupdate();
+    takeCursesOutput();
+  }
+  const std::string cells = painter_->paint(drawnValid_ ? &drawn_ : nullptr, model);
+  const bool cursorChanged = drawn_.row() != model.row() || drawn_.visibleCol() != model.visibleCol() ||
+                             drawn_.cursorVisible() != model.cursorVisible() ||
+                             drawn_.insertCursor() != model.insertCursor();
+  if (drawnValid_ && cells.empty() && !cursorChanged) return;
+  pending_ += cells;
+  painterWrote_ = true;
+  drawn_ = model;
+  drawnValid_ = true;
+  showCursor(model);
+  flush();
 }
 
 void CursesScreen::present(const Screen& model) {
   model_ = model;
   haveModel_ = true;
   if (tooSmall_ || finished_) return;
+  if (painter_) {
+    presentPainted(model);
+    return;
+  }
   bool changed = !drawnValid_;
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
@@ -254,6 +301,7 @@ void CursesScreen::present(const Screen& model) {
 }
 
 void CursesScreen::drawNotice() {
+  handOverToCurses();
   werase(stdscr);
   const std::string text =
       "needs 80 x 25, this terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES);
@@ -274,11 +322,13 @@ void CursesScreen::drawNotice() {
 
 void CursesScreen::resized() {
   if (finished_) return;
+  handOverToCurses();
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
   }
   tooSmall_ = LINES < Screen::kRows || COLS < Screen::kCols;
+  if (painter_) painter_->setSize(LINES, COLS);
   werase(stdscr);
   clearok(curscr, TRUE);  // repaint everything: what the terminal shows is not known any more
   drawnValid_ = false;
@@ -297,7 +347,8 @@ void CursesScreen::resized() {
 
 void CursesScreen::leave() {
   if (finished_ || isendwin()) return;
-  if (insertShape_ && hasCursorShape_) direct_ += tiparm(capability("Ss").c_str(), 0);
+  handOverToCurses();
+  if (insertShape_ && hasCursorShape_) pending_ += tiparm(capability("Ss").c_str(), 0);
   insertShape_ = false;
   endwin();
   flush();
@@ -322,7 +373,7 @@ void CursesScreen::finish(const Screen& model) {
   if (finished_) return;
   // The whole screen scrolls again for the shell (ncurses may have set a region for an older size).
   const std::string region = capability("csr");
-  if (!region.empty() && !isendwin()) direct_ += tiparm(region.c_str(), 0, LINES - 1);
+  if (!region.empty() && !isendwin()) pending_ += tiparm(region.c_str(), 0, LINES - 1);
   flush();
   leave();
   finished_ = true;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/screen.h"
+#include "console/terminal/cell_painter.h"
 #include "console/terminal/keyboard.h"
 #include "console/terminal/palette.h"
 
@@ -35,9 +36,12 @@ class CursesScreen {
   CursesScreen() = default;
   void drawCell(int row, int col, const Cell& cell);
   void showCursor(const Screen& model);
+  void presentPainted(const Screen& model);
   void drawNotice();
   short pairFor(int foreground, int background);
-  void flush();  // hands what ncurses produced, then `direct_`, to the terminal in one write
+  void takeCursesOutput();  // what ncurses has written so far, onto `pending_`
+  void handOverToCurses();  // before ncurses writes: the terminal's attributes back to what it assumes
+  void flush();             // hands `pending_` and what ncurses produced since to the terminal in one write
 
   void* screen_ = nullptr;  // the ncurses SCREEN
   // ncurses writes into this pipe and the renderer passes each update on whole: ncurses alone would send a
@@ -45,7 +49,11 @@ class CursesScreen {
   int pipeRead_ = -1;
   std::FILE* pipeWrite_ = nullptr;
   std::unique_ptr<TerminalModes> quietModes_;  // the screen's modes when the keyboard is elsewhere
-  std::string direct_;  // sequences of our own (cursor shape, scrolling region) for the next write
+  std::string pending_;  // the next write: ncurses' output and our own sequences, in order
+  // Draws the cells itself where the terminal allows, so an update leaves the attributes of its last cell
+  // set and the next one starts from them; null where ncurses draws them.
+  std::unique_ptr<CellPainter> painter_;
+  bool painterWrote_ = false;  // since ncurses last wrote
   ColourDepth depth_ = ColourDepth::Monochrome;
   Screen drawn_;  // what the terminal shows, when `drawnValid_`
   bool drawnValid_ = false;

@@ -261,7 +261,8 @@ TEST_F(Terminal, UnchangedScreenCostsNothingAndOneCellFewBytes) {
   tmux.waitFor([](const Capture& c) { return c.row(18).ends_with("1"); }, "the changed cell");
   const std::string bytes = tmux.recorded();
   EXPECT_GT(bytes.size(), 0u);
-  EXPECT_LT(bytes.size(), 80u) << "one changed cell cost " << bytes.size() << " bytes";
+  // The cell is drawn in the attributes the previous update left set: no reset, no colours again.
+  EXPECT_LE(bytes.size(), 30u) << "one changed cell cost " << bytes.size() << " bytes";
 }
 
 }  // namespace
