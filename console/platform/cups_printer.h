@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,19 +11,37 @@
 
 namespace con {
 
+struct CupsCalls;
+
 // Each job is watched until it has printed, has failed, or `watchLimit` has passed with the queue still
 // working on it (a busy queue is no error). A job that failed is cancelled so that it never prints later.
+//
+// The printing library (and the many libraries it loads in turn) is only mapped into the process when the
+// printer is first used, so a run that never prints does not pay for it. If `library` cannot be loaded,
+// or lacks a call this backend needs, every use reports the device as unavailable.
 class CupsPrinter final : public PrinterBackend {
  public:
-  CupsPrinter(Clock& clock, std::string jobTitle, Nanos watchLimit = std::chrono::seconds(2));
+  static constexpr const char* kLibrary = "libcups.so.2";
+
+  CupsPrinter(Clock& clock, std::string jobTitle, Nanos watchLimit = std::chrono::seconds(2),
+              std::string library = kLibrary);
+  ~CupsPrinter() override;
+  CupsPrinter(const CupsPrinter&) = delete;
+  CupsPrinter& operator=(const CupsPrinter&) = delete;
 
   int open() override;
   int submit(std::string_view bytes) override;
 
  private:
+  // The library's calls, loaded on the first use; null when it cannot be loaded.
+  const CupsCalls* calls();
+
   Clock& clock_;
   std::string jobTitle_;
   Nanos watchLimit_;
+  std::string library_;
+  bool loadTried_ = false;
+  std::unique_ptr<CupsCalls> calls_;
 };
 
 }  // namespace con

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/e2e/process_maps.h"
 
 namespace e2e {
 namespace {
@@ -93,9 +94,12 @@ TEST_F(RecipePrint, OneMaltInFiveAndAHalfGallonsReachesTheQueue) {
   tmux.waitForText("press any key to continue");
   tmux.sendKeys({"x"});
   tmux.waitForText("Do you want to print recipe to printer?");
+  // The printing library is loaded by the first print, not before.
+  EXPECT_FALSE(maps(tmux.programPid(), "libcups.so")) << mappedFiles(tmux.programPid());
   tmux.type("y");
   tmux.sendKeys({"Enter"});
   tmux.waitForText("How many gallons of wort will you make");
+  EXPECT_TRUE(maps(tmux.programPid(), "libcups.so")) << mappedFiles(tmux.programPid());
   tmux.type("0");
   tmux.sendKeys({"Enter"});
   EXPECT_EQ(tmux.waitForEnd().describe(), "exit status 0");

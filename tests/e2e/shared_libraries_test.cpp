@@ -1,0 +1,31 @@
+// Neither program maps the printing library (and the many it loads in turn) until it first prints.
+#include "tests/e2e/fixture.h"
+#include "tests/e2e/process_maps.h"
+
+namespace e2e {
+namespace {
+
+struct Case {
+  const char* program;
+  std::filesystem::path binary;
+  const char* firstScreen;
+};
+
+using SharedLibraries = EndToEnd;
+
+TEST_F(SharedLibraries, ThePrintingLibraryIsNotMappedBeforePrinting) {
+  for (const Case& c : {Case{"guide", guideBinary(), "The Tunvale"},
+                        Case{"formulator", formulatorBinary(), "How many gallons of wort will you make"}}) {
+    TmuxSession session;
+    session.start({c.binary.string()}, folder.path());
+    session.waitForText(c.firstScreen);
+    const std::string files = mappedFiles(session.programPid());
+    ASSERT_NE(files.find(c.binary.filename().string()), std::string::npos)
+        << c.program << ": its own maps were not read:\n"
+        << files;
+    EXPECT_EQ(files.find("libcups.so"), std::string::npos) << c.program << ":\n" << files;
+  }
+}
+
+}  // namespace
+}  // namespace e2e

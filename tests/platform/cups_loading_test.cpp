@@ -1,0 +1,83 @@
+// The printing library is loaded at the printer's first use, not at start, and its absence reads as no
+// printer.
+#include <gtest/gtest.h>
+#include <link.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/platform/cups_printer.h"
+#include "console/runtime_error.h"
+
+namespace con {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether a shared object whose path contains `name` is mapped into this process.
+bool loaded(std::string_view name) {
+  struct Search {
+    std::string_view name;
+    bool found = false;
+  } search{name};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        if (info->dlpi_name != nullptr &&
+            std::string_view(info->dlpi_name).find(s->name) != std::string_view::npos)
+          s->found = true;
+        return 0;
+      },
+      &search);
+  return search.found;
+}
+
+// Points the library at a print server that is not there, for the length of a test.
+class NoServer {
+ public:
+  NoServer() {
+    if (const char* old = std::getenv("CUPS_SERVER")) old_ = old;
+    setenv("CUPS_SERVER", "/nonexistent-print-server/cups.sock", 1);
+  }
+  ~NoServer() {
+    if (old_) {
+      setenv("CUPS_SERVER", old_->c_str(), 1);
+    } else {
+      unsetenv("CUPS_SERVER");
+    }
+  }
+  NoServer(const NoServer&) = delete;
+  NoServer& operator=(const NoServer&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(CupsLoading, TheLibraryIsMappedOnlyWhenThePrinterIsFirstUsed) {
+  ASSERT_TRUE(loaded("libc.so")) << "the search sees this process's libraries";
+  ASSERT_FALSE(loaded("libcups.so")) << "mapped before anything printed";
+  VirtualClock clock;
+  CupsPrinter printer(clock, "KAVROLIN");
+  EXPECT_FALSE(loaded("libcups.so")) << "mapped by making the printer";
+  const NoServer noServer;
+  EXPECT_EQ(printer.open(), err::kDeviceUnavailable);
+  EXPECT_TRUE(loaded("libcups.so")) << "not mapped by the first use";
+  EXPECT_EQ(printer.submit("page\r\n\f"), err::kDeviceUnavailable);
+}
+
+TEST(CupsLoading, ALibraryThatCannotBeLoadedOrLacksItsCallsMeansNoPrinter) {
+  for (const char* library : {"libcups-not-installed.so.2", "libm.so.6"}) {
+    VirtualClock clock;
+    CupsPrinter printer(clock, "KAVROLIN", 2s, library);
+    EXPECT_EQ(printer.open(), err::kDeviceUnavailable) << library;
+    EXPECT_EQ(printer.submit("page\r\n\f"), err::kDeviceUnavailable) << library;
+    EXPECT_EQ(printer.open(), err::kDeviceUnavailable) << library << ", asked again";
+  }
+}
+
+}  // namespace
+}  // namespace con
