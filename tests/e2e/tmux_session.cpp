@@ -174,6 +174,27 @@ std::string ProgramEnd::describe() const {
   return (signalled ? "killed by signal " : "exit status ") + std::to_string(code);
 }
 
+namespace {
+
+// A write to a program's input that fails with EPIPE, instead of ending this process with SIGPIPE, when the
+// program has already ended without reading it all.
+ssize_t writeUnlessGone(int fd, const char* data, std::size_t size) {
+  sigset_t pipeSignal, old;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+  const ssize_t n = ::write(fd, data, size);
+  if (n < 0 && errno == EPIPE) {
+    const timespec noWait{};
+    while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return n;
+}
+
+}  // namespace
+
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input, bool withErrors,
                          const std::filesystem::path& folder) {
   int in[2], out[2];
@@ -213,7 +234,7 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     pollfd fds[2] = {{out[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
     ::poll(fds, inFd >= 0 ? 2 : 1, -1);
     if (inFd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t n = ::write(inFd, input.data() + written, input.size() - written);
+      const ssize_t n = writeUnlessGone(inFd, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
       if (n < 0 || written == input.size()) {
         ::close(inFd);
