@@ -1,51 +1,22 @@
 // The grain bill, boiling hops and finishing hops screens on the headless terminal: drawing, keys, questions,
 // the scrolled-question redraw and the report sections they write.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/headless_terminal.h"
 #include "formulator/formulator.h"
 #include "formulator/screens.h"
+#include "support/data_folder.h"
 
 namespace formulator {
 namespace {
 
 using con::testing::Harness;
-
-// A temporary working folder, entered for the test's lifetime, so the report lands there.
-class WorkFolder {
- public:
-  WorkFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "screens-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
-
-// Lines as the report writes them, each ended by CR LF.
-std::string crlf(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) (text += line) += "\r\n";
-  return text;
-}
+using testsupport::crlf;
+using testsupport::DataFolder;
 
 std::string spaces(int n) {
   return std::string(static_cast<std::size_t>(n), ' ');
@@ -69,11 +40,6 @@ IngredientTables fixtureTables() {
   return tables;
 }
 
-std::string readFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // One screen run in a temporary folder; the screen is kept as it stood at every wait for a key, so
 // snapshots[k] is what the user saw before script item k was typed.
 class ScreenRun {
@@ -89,9 +55,9 @@ class ScreenRun {
   std::string row(std::size_t snapshot, int row) const {
     return con::testing::rowText(snapshots.at(snapshot), row);
   }
-  std::string report() const { return readFile("recipe.prn"); }
+  std::string report() const { return folder.read("recipe.prn"); }
 
-  WorkFolder folder;
+  DataFolder folder;  // entered for the run, so the report lands there
   Harness harness{kModuleName, true};
   std::vector<con::Screen> snapshots;
   IngredientTables tables = fixtureTables();

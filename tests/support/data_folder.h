@@ -5,10 +5,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 namespace testsupport {
+
+// Every byte of a file, as it is on disk (empty when it cannot be read).
+inline std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes the bytes as they are, replacing the file.
+inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 class DataFolder {
  public:
@@ -28,10 +42,8 @@ class DataFolder {
   DataFolder& operator=(const DataFolder&) = delete;
 
   // Writes the bytes as they are (the caller spells out CR LF).
-  void write(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  void write(const std::string& name, std::string_view bytes) const { writeBytes(path_ / name, bytes); }
+  std::string read(const std::string& name) const { return readBytes(path_ / name); }
   void copyFrom(const std::filesystem::path& source, const std::string& name) const {
     std::filesystem::copy_file(source / name, path_ / name,
                                std::filesystem::copy_options::overwrite_existing);
