@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "formulator/recipe_report.h"
 #include "formulator/screens.h"
 #include "support/data_folder.h"
+#include "support/pale_ale_recipe.h"
 
 namespace formulator {
 namespace {
@@ -20,11 +19,7 @@ namespace {
 using con::testing::Harness;
 using testsupport::crlf;
 using testsupport::DataFolder;
-
-std::string readFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace pale_ale = testsupport::pale_ale;
 
 void writeFixtureTables(const DataFolder& folder) {
   folder.write("malt.dat", crlf({"4", "Light Extract,1.036,2.5", "Twenty Characters Ab,1.030,40",
@@ -43,7 +38,7 @@ struct ProgramRun {
       snapshots.push_back(screen);
       if (con::testing::rowText(screen, 23) ==
           "Do you want to print recipe to printer?") {  // nothing typed yet
-        reportsAtPrintOffer.push_back(readFile(kReportFileName));
+        reportsAtPrintOffer.push_back(folder.read(kReportFileName));
       }
     });
   }
@@ -74,55 +69,35 @@ const std::string kBoilingHeading = "The following hop varieties are available f
 const std::string kFinishingHeading = "The following hop varieties are available for homebrewing:";
 
 const std::string kFiveAndAHalfGallonReport =
-    crlf({"Homebrew recipe designed on 05-03-2026",
-          " ",
-          "Pale Ale",
-          "Recipe for  5.5  gallons of wort",
-          " ",
-          "INGREDIENT         LBS",
-          "Light Extract     6.00",
-          "Starting gravity will be 1.039",
-          "Color in degrees Lovibond will be  2.7",
-          " ",
-          " ",
-          "BOILING HOPS",
-          "VARIETY             OZS MINUTES",
-          "Total home bittering units =   0.0",
-          "or HBU's in 5 gallons =   0.0",
-          "The beer will be very mildly bitter",
-          " ",
-          " ",
-          "FINISHING HOPS",
-          "VARIETY             OZS MINUTES",
-          "The beer will have little hop flavor, and no hop aroma"});
+    crlf({"Homebrew recipe designed on 05-03-2026"}) + testsupport::pale_ale::reportAfterHeading();
 
 TEST(RecipeRun, OneMaltInFiveAndAHalfGallonsPrinted) {
   ProgramRun run;
-  const int status = run.run({"Enter", "Pale Ale", "Enter",       // title: 5.5 kept, the name
-                              "Enter", "6", "Enter", "Esc", "x",  // grain bill: 6 lb of the first malt
-                              "Esc", "x",                         // boiling hops: none
-                              "Esc", "x",                         // finishing hops: none
-                              "y", "Enter",                       // print
-                              "0", "Enter"});                     // the next title: quit
+  const std::string beer(pale_ale::kBeer), pounds(pale_ale::kPounds);
+  const int status = run.run({"Enter", beer, "Enter",                // title: 5.5 kept, the name
+                              "Enter", pounds, "Enter", "Esc", "x",  // grain bill: the first malt
+                              "Esc", "x",                            // boiling hops: none
+                              "Esc", "x",                            // finishing hops: none
+                              "y", "Enter",                          // print
+                              "0", "Enter"});                        // the next title: quit
   EXPECT_EQ(status, 0);
 
   const std::size_t grain = run.find(kGrainHeading);
   EXPECT_EQ(run.row(grain, 7), "Total number of pounds = " + std::string(5, ' ') + " 0.00");
-  EXPECT_EQ(run.row(grain + 1, 23), "How many pounds of Light Extract will you use?");
-  EXPECT_EQ(run.row(grain + 3, 9), "Original gravity = " + std::string(12, ' ') + "1.039");
-  EXPECT_EQ(run.row(grain + 3, 10), "Color (Degs Lovibond) = " + std::string(5, ' ') + "  2.7");
+  EXPECT_EQ(run.row(grain + 1, 23), "How many pounds of " + std::string(pale_ale::kMalt) + " will you use?");
+  EXPECT_EQ(run.row(grain + 3, 9), pale_ale::kGravityRow);
+  EXPECT_EQ(run.row(grain + 3, 10), pale_ale::kColorRow);
   EXPECT_EQ(run.row(grain + 4, 23), "press any key to continue");
   const std::size_t boiling = run.find(kBoilingHeading, grain);
-  EXPECT_EQ(run.row(boiling, 21),
-            "The beer has  0.00  bittering units, or  0.00  per gallon in  5.50  gals of wort");
-  EXPECT_EQ(run.row(boiling, 22), "The beer will be very mildly bitter");
+  EXPECT_EQ(run.row(boiling, 21), pale_ale::kBitternessRow);
+  EXPECT_EQ(run.row(boiling, 22), pale_ale::kBitternessVerdict);
   const std::size_t finishing = run.find(kFinishingHeading, boiling);
   EXPECT_EQ(run.row(finishing, 2), "    FINISHING HOPS");
-  EXPECT_EQ(run.row(finishing, 21), "The beer will have little hop flavor, and no hop aroma");
+  EXPECT_EQ(run.row(finishing, 21), pale_ale::kAromaVerdict);
   // The print question replaces "press any key to continue" on row 23.
   EXPECT_EQ(run.row(finishing + 2, 23), "Do you want to print recipe to printer?");
 
-  EXPECT_EQ(readFile(kReportFileName), kFiveAndAHalfGallonReport);
+  EXPECT_EQ(run.folder.read(kReportFileName), kFiveAndAHalfGallonReport);
   ASSERT_EQ(run.harness.printer.jobs.size(), 1u);
   EXPECT_EQ(run.harness.printer.jobs[0], kFiveAndAHalfGallonReport + "\f");
 }
@@ -214,28 +189,11 @@ TEST(RecipeRun, SecondRecipeReplacesTheFirst) {
                                               "VARIETY             OZS MINUTES",
                                               "Saaz              0.50     5",
                                               "The beer will have mild hop flavor, and strong hop aroma"}));
-  const std::string second = crlf({"Homebrew recipe designed on 05-03-2026",
-                                   " ",
-                                   "Second",
-                                   "Recipe for  4  gallons of wort",
-                                   " ",
-                                   "INGREDIENT         LBS",
-                                   "Starting gravity will be 1.000",
-                                   "Color in degrees Lovibond will be  0.0",
-                                   " ",
-                                   " ",
-                                   "BOILING HOPS",
-                                   "VARIETY             OZS MINUTES",
-                                   "Total home bittering units =   0.0",
-                                   "or HBU's in 5 gallons =   0.0",
-                                   "The beer will be very mildly bitter",
-                                   " ",
-                                   " ",
-                                   "FINISHING HOPS",
-                                   "VARIETY             OZS MINUTES",
-                                   "The beer will have little hop flavor, and no hop aroma"});
+  const std::string second = testsupport::reportWithoutHops(
+      {"Homebrew recipe designed on 05-03-2026", " ", "Second", "Recipe for  4  gallons of wort", " ",
+       "INGREDIENT         LBS", "Starting gravity will be 1.000", "Color in degrees Lovibond will be  0.0"});
   EXPECT_EQ(run.reportsAtPrintOffer[1], second);
-  EXPECT_EQ(readFile(kReportFileName), second);
+  EXPECT_EQ(run.folder.read(kReportFileName), second);
   EXPECT_TRUE(run.harness.printer.jobs.empty());
   EXPECT_EQ(run.harness.printer.opens, 0);
 }
