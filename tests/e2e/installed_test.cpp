@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/e2e/fixture.h"
+#include "tests/e2e/formulator_walk.h"
 
 namespace e2e {
 namespace {
@@ -28,24 +29,7 @@ class Installed : public ::testing::Test {
 TEST_F(Installed, FormulatorRunsOnTheInstalledSampleFiles) {
   folder.copyAllFrom(samples("kavrolin"));
   tmux.start({bin("kavrolin").string()}, folder.path());
-  tmux.waitForText("How many gallons of wort will you make");
-  tmux.sendKeys({"Enter"});
-  tmux.waitForText("Enter name of beer");
-  tmux.type("Installed Ale");
-  tmux.sendKeys({"Enter"});
-  tmux.waitForText("Total number of pounds");
-  tmux.sendKeys({"Escape"});
-  tmux.waitForText("press any key to continue");
-  tmux.sendKeys({"x"});
-  tmux.waitForText("The beer will be");
-  tmux.sendKeys({"Escape"});
-  tmux.waitForText("press any key to continue");
-  tmux.sendKeys({"x"});
-  tmux.waitForText("The beer will have");
-  tmux.sendKeys({"Escape"});
-  tmux.waitForText("press any key to continue");
-  tmux.sendKeys({"x"});
-  tmux.waitForText("Do you want to print recipe to printer");
+  walkToPrintOffer(tmux, "Installed Ale");
   tmux.sendKeys({"n", "Enter"});
   tmux.waitForText("How many gallons of wort will you make");
   tmux.sendKeys({"0", "Enter"});

@@ -1,25 +1,25 @@
 // The formulator's printer copy from the real program in a real terminal, into the private print server's
 // capturing queue (run by run_cups_print_test.sh, which sets CUPS_SERVER and PRINT_OUT).
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/e2e/formulator_walk.h"
+#include "tests/support/data_folder.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readBytes;
 
 fs::path outDir() {
   const char* out = std::getenv("PRINT_OUT");
   return out ? fs::path(out) : fs::path();
-}
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::set<fs::path> jobFiles() {
@@ -54,24 +54,7 @@ class FormulatorPrinting : public EndToEnd {
 
   // One recipe: the default volume, a name, 6 pounds of the first malt, no hops, then the print offer.
   void designRecipeAndAnswer(const std::string& answer) {
-    tmux.waitForText("How many gallons of wort will you make");
-    tmux.sendKeys({"Enter"});
-    tmux.waitForText("Enter name of beer");
-    tmux.type("Test Ale");
-    tmux.sendKeys({"Enter"});
-    tmux.waitForText("Original gravity");
-    tmux.sendKeys({"Enter"});
-    tmux.type("6");
-    tmux.sendKeys({"Enter"});
-    tmux.waitForText("1.039");
-    for (int screen = 0; screen < 3; ++screen) {
-      tmux.sendKeys({"Escape"});
-      tmux.waitForText("press any key to continue");
-      tmux.sendKeys({"x"});
-      if (screen < 2)
-        tmux.waitFor([](const Capture& c) { return !c.contains("press any key"); }, "next screen");
-    }
-    tmux.waitForText("Do you want to print recipe to printer");
+    walkToPrintOffer(tmux, "Test Ale", FirstMalt{"Light syrup", "6", "Original gravity =             1.039"});
     tmux.type(answer);
     tmux.sendKeys({"Enter"});
   }
@@ -84,7 +67,7 @@ TEST_F(FormulatorPrinting, TheReportReachesTheQueueByteForByte) {
   tmux.waitForText("How many gallons of wort will you make");  // the next pass: the job has been sent
   const std::vector<fs::path> jobs = newJobs();
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(readAll(jobs[0]), readAll(folder.path() / "recipe.prn") + "\f");
+  EXPECT_EQ(readBytes(jobs[0]), readBytes(folder.path() / "recipe.prn") + "\f");
   tmux.type("0");
   tmux.sendKeys({"Enter"});
   EXPECT_EQ(tmux.waitForEnd().describe(), "exit status 0");

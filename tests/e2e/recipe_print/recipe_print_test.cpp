@@ -5,35 +5,24 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/e2e/formulator_walk.h"
 #include "tests/e2e/process_maps.h"
+#include "tests/support/pale_ale_recipe.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+namespace pale_ale = testsupport::pale_ale;
+using testsupport::crlf;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // The captured jobs, once `count` of them have arrived (the queue hands them over a little after the
 // program has submitted them), or whatever is there at the deadline.
@@ -66,34 +55,14 @@ TEST_F(RecipePrint, OneMaltInFiveAndAHalfGallonsReachesTheQueue) {
   TmuxSession::Options options;
   options.environment = {std::string("CUPS_SERVER=") + server};
   tmux.start({formulatorBinary().string()}, folder.path(), options);
-  tmux.waitForText("How many gallons of wort will you make");
-  tmux.sendKeys({"Enter"});
-  tmux.waitForText("Enter name of beer");
-  tmux.type("Pale Ale");
-  tmux.sendKeys({"Enter"});
-  tmux.waitForText("The following ingredients are available for homebrewing:");
-  tmux.sendKeys({"Enter"});
-  tmux.waitForText("How many pounds of Light Extract will you use?");
-  tmux.type("6");
-  tmux.sendKeys({"Enter"});
-  const Capture totals = tmux.waitFor(
-      [](const Capture& c) { return c.contains("Original gravity =             1.039"); }, "the new gravity");
-  EXPECT_TRUE(totals.contains("Color (Degs Lovibond) =        2.7")) << totals.text();
-  tmux.sendKeys({"Escape"});
-  tmux.waitForText("press any key to continue");
-  tmux.sendKeys({"x"});
-  const Capture boiling = tmux.waitForText("The beer will be very mildly bitter");
-  EXPECT_TRUE(
-      boiling.contains("The beer has  0.00  bittering units, or  0.00  per gallon in  5.50  gals of wort"))
-      << boiling.text();
-  tmux.sendKeys({"Escape"});
-  tmux.waitForText("press any key to continue");
-  tmux.sendKeys({"x"});
-  tmux.waitForText("The beer will have little hop flavor, and no hop aroma");
-  tmux.sendKeys({"Escape"});
-  tmux.waitForText("press any key to continue");
-  tmux.sendKeys({"x"});
-  tmux.waitForText("Do you want to print recipe to printer?");
+  const RecipeScreens screens =
+      walkToPrintOffer(tmux, std::string(pale_ale::kBeer),
+                       FirstMalt{std::string(pale_ale::kMalt), std::string(pale_ale::kPounds),
+                                 std::string(pale_ale::kGravityRow)});
+  EXPECT_TRUE(screens.grainBill.contains(pale_ale::kColorRow)) << screens.grainBill.text();
+  EXPECT_TRUE(screens.boilingHops.contains(pale_ale::kBitternessRow)) << screens.boilingHops.text();
+  EXPECT_TRUE(screens.boilingHops.contains(pale_ale::kBitternessVerdict)) << screens.boilingHops.text();
+  EXPECT_TRUE(screens.finishingHops.contains(pale_ale::kAromaVerdict)) << screens.finishingHops.text();
   // The printing library is loaded by the first print, not before.
   EXPECT_FALSE(maps(tmux.programPid(), "libcups.so")) << mappedFiles(tmux.programPid());
   tmux.type("y");
@@ -108,27 +77,7 @@ TEST_F(RecipePrint, OneMaltInFiveAndAHalfGallonsReachesTheQueue) {
   const std::string heading = report.substr(0, report.find("\r\n"));
   EXPECT_TRUE(std::regex_match(heading, std::regex("Homebrew recipe designed on \\d\\d-\\d\\d-\\d\\d\\d\\d")))
       << heading;
-  EXPECT_EQ(report.substr(heading.size()), crlf({"",
-                                                 " ",
-                                                 "Pale Ale",
-                                                 "Recipe for  5.5  gallons of wort",
-                                                 " ",
-                                                 "INGREDIENT         LBS",
-                                                 "Light Extract     6.00",
-                                                 "Starting gravity will be 1.039",
-                                                 "Color in degrees Lovibond will be  2.7",
-                                                 " ",
-                                                 " ",
-                                                 "BOILING HOPS",
-                                                 "VARIETY             OZS MINUTES",
-                                                 "Total home bittering units =   0.0",
-                                                 "or HBU's in 5 gallons =   0.0",
-                                                 "The beer will be very mildly bitter",
-                                                 " ",
-                                                 " ",
-                                                 "FINISHING HOPS",
-                                                 "VARIETY             OZS MINUTES",
-                                                 "The beer will have little hop flavor, and no hop aroma"}));
+  EXPECT_EQ(report.substr(heading.size()), "\r\n" + pale_ale::reportAfterHeading());
   // The queue receives exactly the report's lines and one form feed, as one job.
   const std::vector<std::string> jobs = capturedJobs(out, 1);
   ASSERT_EQ(jobs.size(), 1u);
