@@ -20,57 +20,57 @@ using testing::GuideRun;
 
 // What a row of a page holds: T title, t title rule (both at column 35), H heading, R heading rule, B body
 // text, - nothing.
-struct RowSpec {
+struct RowLayout {
   int row;
   char kind;
   std::string_view text = {};  // for T, t, H and R
 };
 
-void expectRows(const con::Screen& page, const std::vector<RowSpec>& rows, int lastRow) {
+void expectRows(const con::Screen& page, const std::vector<RowLayout>& rows, int lastRow) {
   int next = 1;
-  for (const RowSpec& spec : rows) {
-    for (; next < spec.row; ++next) expectBlank(page, next);
-    next = spec.row + 1;
-    SCOPED_TRACE("row " + std::to_string(spec.row) + " kind " + spec.kind);
-    switch (spec.kind) {
+  for (const RowLayout& layout : rows) {
+    for (; next < layout.row; ++next) expectBlank(page, next);
+    next = layout.row + 1;
+    SCOPED_TRACE("row " + std::to_string(layout.row) + " kind " + layout.kind);
+    switch (layout.kind) {
       case 'T':
       case 't':
-        expectCells(page, spec.row, 35, spec.text, 15, 0);
-        expectBlank(page, spec.row, 1, 34);
+        expectCells(page, layout.row, 35, layout.text, 15, 0);
+        expectBlank(page, layout.row, 1, 34);
         break;
       case 'H':
-        expectCells(page, spec.row, 1, spec.text, 15, 0);
-        expectBlank(page, spec.row, static_cast<int>(spec.text.size()) + 1);
+        expectCells(page, layout.row, 1, layout.text, 15, 0);
+        expectBlank(page, layout.row, static_cast<int>(layout.text.size()) + 1);
         break;
       case 'R':
-        expectCells(page, spec.row, 1, spec.text, 14, 0);
-        expectBlank(page, spec.row, static_cast<int>(spec.text.size()) + 1);
+        expectCells(page, layout.row, 1, layout.text, 14, 0);
+        expectBlank(page, layout.row, static_cast<int>(layout.text.size()) + 1);
         break;
       case 'B':
-        EXPECT_NE(page.at(spec.row, 1).ch, ' ') << "a body line starts at column 1";
+        EXPECT_NE(page.at(layout.row, 1).ch, ' ') << "a body line starts at column 1";
         for (int col = 1; col <= con::Screen::kCols; ++col) {
           // Blank cells keep the clear's colours; the text itself is grey on black.
-          if (page.at(spec.row, col).ch != ' ') {
-            EXPECT_EQ(page.at(spec.row, col).fg, 7) << "column " << col;
+          if (page.at(layout.row, col).ch != ' ') {
+            EXPECT_EQ(page.at(layout.row, col).fg, 7) << "column " << col;
           }
-          EXPECT_EQ(page.at(spec.row, col).bg, 0) << "column " << col;
+          EXPECT_EQ(page.at(layout.row, col).bg, 0) << "column " << col;
         }
         break;
       default:
-        expectBlank(page, spec.row);
+        expectBlank(page, layout.row);
     }
   }
   for (; next <= lastRow; ++next) expectBlank(page, next);
 }
 
-std::vector<RowSpec> bodyRows(int from, int to) {
-  std::vector<RowSpec> rows;
+std::vector<RowLayout> bodyRows(int from, int to) {
+  std::vector<RowLayout> rows;
   for (int row = from; row <= to; ++row) rows.push_back({row, 'B'});
   return rows;
 }
 
-std::vector<RowSpec> join(std::initializer_list<std::vector<RowSpec>> parts) {
-  std::vector<RowSpec> rows;
+std::vector<RowLayout> join(std::initializer_list<std::vector<RowLayout>> parts) {
+  std::vector<RowLayout> rows;
   for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
   return rows;
 }
@@ -84,7 +84,7 @@ TEST(GuideBeerStyles, TwoPagesAsTabled) {
                     }),
             -1);
   ASSERT_EQ(run.waits.size(), 2u);
-  const std::vector<RowSpec> title = {{1, 'T', "Beer Styles"}, {2, 't', "-----------"}};
+  const std::vector<RowLayout> title = {{1, 'T', "Beer Styles"}, {2, 't', "-----------"}};
   const auto page1 = join({title,
                            bodyRows(3, 7),
                            {{8, '-'}, {9, 'H', "Ales"}, {10, 'R', "----"}},
