@@ -312,23 +312,26 @@ std::string TmuxSession::tmux(const std::vector<std::string>& arguments) {
 }
 
 namespace {
-std::vector<std::string> paneEnvironment(const TmuxSession::Options& options) {
-  std::vector<std::string> env = {"/usr/bin/env", "TERM=" + options.term,
-                                  "LSAN_OPTIONS=suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"};
-  env.insert(env.end(), options.environment.begin(), options.environment.end());
-  return env;
-}
-}  // namespace
-
-void TmuxSession::start(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                        const Options& options) {
+// A detached session of the options' size in `folder`; what follows it is the pane's command, started through
+// env with the terminal type, the leak checker's suppressions and the options' extra variables.
+std::vector<std::string> newSession(const std::filesystem::path& folder,
+                                    const TmuxSession::Options& options) {
   std::vector<std::string> args = {"new-session", "-d",
                                    "-s",          "e2e",
                                    "-x",          std::to_string(options.width),
                                    "-y",          std::to_string(options.height),
                                    "-c",          folder.string(),
                                    "--"};
-  for (auto& e : paneEnvironment(options)) args.push_back(e);
+  args.insert(args.end(), {"/usr/bin/env", "TERM=" + options.term,
+                           "LSAN_OPTIONS=suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"});
+  args.insert(args.end(), options.environment.begin(), options.environment.end());
+  return args;
+}
+}  // namespace
+
+void TmuxSession::start(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                        const Options& options) {
+  std::vector<std::string> args = newSession(folder, options);
   args.push_back(E2E_LAUNCHER);
   args.push_back((folder_ / "status").string());
   args.insert(args.end(), argv.begin(), argv.end());
@@ -337,13 +340,7 @@ void TmuxSession::start(const std::vector<std::string>& argv, const std::filesys
 }
 
 void TmuxSession::startShell(const std::filesystem::path& folder, const Options& options) {
-  std::vector<std::string> args = {"new-session", "-d",
-                                   "-s",          "e2e",
-                                   "-x",          std::to_string(options.width),
-                                   "-y",          std::to_string(options.height),
-                                   "-c",          folder.string(),
-                                   "--"};
-  for (auto& e : paneEnvironment(options)) args.push_back(e);
+  std::vector<std::string> args = newSession(folder, options);
   for (const char* a : {"PS1=$ ", "/bin/bash", "--norc", "--noprofile", "-i"}) args.emplace_back(a);
   tmux(args);
   running_ = true;
