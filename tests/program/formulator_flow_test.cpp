@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "console/headless_terminal.h"
 #include "formulator/formulator.h"
@@ -215,8 +213,7 @@ TEST(ShippedData, OneRecipeThroughTheScreens) {
   EXPECT_EQ(offers, 1);
   EXPECT_EQ(h.terminal.scriptLeft(), 0u);
   EXPECT_EQ(h.row(1), "KAVROLIN");
-  std::ifstream in(folder.path() / "recipe.prn", std::ios::binary);
-  const std::string report{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string report = folder.read("recipe.prn");
   EXPECT_NE(report.find("\r\n \r\nTest Ale\r\nRecipe for  5.5  gallons of wort\r\n"), std::string::npos)
       << report;
   EXPECT_NE(report.find("FINISHING HOPS"), std::string::npos) << report;

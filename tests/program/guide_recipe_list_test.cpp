@@ -1,8 +1,6 @@
 // The recipe list viewer on files made for each case, the shipped "recipe.lst", and the missing-file report.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -12,36 +10,14 @@
 #include "console/runtime_error.h"
 #include "guide/recipe_list.h"
 #include "guide_test_support.h"
+#include "support/data_folder.h"
 
 namespace guide {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::cellsAt;
 using testing::GuideRun;
-
-// A fresh folder made the current directory for one test, so the viewer finds "recipe.lst" by bare name.
-class ScratchFolder {
- public:
-  ScratchFolder() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "recipe-list-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    fs::current_path(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  void write(std::string_view bytes) const {
-    std::ofstream out(path_ / kRecipeListName, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  fs::path previous_;
-  fs::path path_;
-};
+using testsupport::DataFolder;  // entered for the test, so the viewer finds the list by its bare name
 
 const std::string kPagePrompt = std::string(19, ' ') + "Press any key to continue or 'Q' to quit:";
 const std::string kWaitPrompt = std::string(25, ' ') + "Press any old key to continue:";
@@ -115,8 +91,8 @@ TEST(GuideRecipeList, PagesBreaksAndPrompts) {
   };
   for (const ViewerCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder folder;
-    folder.write(c.bytes);
+    DataFolder folder;
+    folder.write(kRecipeListName, c.bytes);
     GuideRun run;
     run.terminal.script(c.keys);
     EXPECT_EQ(con::testing::runProgram(run.console, viewRecipeList), -1);
@@ -132,8 +108,8 @@ TEST(GuideRecipeList, PagesBreaksAndPrompts) {
 TEST(GuideRecipeList, QuitAtAPromptReturnsAtOnce) {
   for (const char* quit : {"Q", "q"}) {
     SCOPED_TRACE(quit);
-    ScratchFolder folder;
-    folder.write("a\r\n~\r\nb\r\n~\r\nc\r\n");
+    DataFolder folder;
+    folder.write(kRecipeListName, "a\r\n~\r\nb\r\n~\r\nc\r\n");
     GuideRun run;
     run.terminal.script({"x", quit});
     EXPECT_EQ(con::testing::runProgram(run.console, viewRecipeList), -1);
@@ -144,8 +120,8 @@ TEST(GuideRecipeList, QuitAtAPromptReturnsAtOnce) {
 }
 
 TEST(GuideRecipeList, PromptAndTextColours) {
-  ScratchFolder folder;
-  folder.write(std::string(30, 'x') + "\r\nab\tc\r\n~\r\n");
+  DataFolder folder;
+  folder.write(kRecipeListName, std::string(30, 'x') + "\r\nab\tc\r\n~\r\n");
   GuideRun run;
   run.terminal.script({"x", "k"});
   con::testing::runProgram(run.console, [](con::Console& c) {
@@ -165,8 +141,8 @@ TEST(GuideRecipeList, PromptAndTextColours) {
 }
 
 TEST(GuideRecipeList, OnlyTheFirstPendingKeyAnswersAPrompt) {
-  ScratchFolder folder;
-  folder.write("a\r\n~\r\nb\r\n~\r\nc\r\n");
+  DataFolder folder;
+  folder.write(kRecipeListName, "a\r\n~\r\nb\r\n~\r\nc\r\n");
   GuideRun run;
   run.terminal.script({"12", "k"});  // "1" answers the first prompt, "2" the second
   EXPECT_EQ(con::testing::runProgram(run.console, viewRecipeList), -1);
@@ -176,8 +152,8 @@ TEST(GuideRecipeList, OnlyTheFirstPendingKeyAnswersAPrompt) {
 }
 
 TEST(GuideRecipeList, FromTheMainMenuAndBackStartingAgainEachVisit) {
-  ScratchFolder folder;
-  folder.write("first\r\n~\r\nsecond\r\n");
+  DataFolder folder;
+  folder.write(kRecipeListName, "first\r\n~\r\nsecond\r\n");
   GuideRun run;
   ASSERT_EQ(run.runGuide({"x", "3", "q", "3", "k", "k", "6"}), con::exit_status::kNormal);
   ASSERT_EQ(run.waits.size(), 7u);
@@ -189,7 +165,7 @@ TEST(GuideRecipeList, FromTheMainMenuAndBackStartingAgainEachVisit) {
 }
 
 TEST(GuideRecipeList, MissingFileEndsWithTheFileNotFoundReport) {
-  ScratchFolder folder;
+  DataFolder folder;
   GuideRun run;
   EXPECT_EQ(run.runGuide({"x", "3", "k"}), con::exit_status::kFatal);
   const std::string text = con::testing::screenText(run.screen());
@@ -227,8 +203,8 @@ TEST(GuideRecipeList, ShippedListKeepsItsPagesClearOfThePrompt) {
     EXPECT_FALSE(pages[p].empty()) << "page " << p + 1;
   }
 
-  ScratchFolder folder;
-  folder.write(bytes);
+  DataFolder folder;
+  folder.write(kRecipeListName, bytes);
   GuideRun run;
   std::vector<std::string> keys(pages.size(), "k");
   run.terminal.script(keys);

@@ -1,8 +1,7 @@
 // The shipped ingredient files: they load, fit the screens without overlap and hold plausible values.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "console/headless_terminal.h"
 #include "formulator/formulator.h"
@@ -49,8 +48,7 @@ TEST(ShippedData, LoadsAndFitsTheScreens) {
 TEST(ShippedData, FilesAreCodePageTextWithCrLf) {
   for (const char* name : {"malt.dat", "hop.dat", "finhop.dat"}) {
     SCOPED_TRACE(name);
-    std::ifstream in(std::string(DATA_DIR) + "/" + name, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = testsupport::readBytes(std::string(DATA_DIR) + "/" + name);
     ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -1,4 +1,4 @@
-// A temporary working folder for a program test: files written into it, the test chdir'ed into it and back.
+// Test files: a temporary working folder entered for a program test and left again, file bytes as they are.
 #pragma once
 
 #include <unistd.h>
@@ -27,7 +27,7 @@ inline void writeBytes(const std::filesystem::path& file, std::string_view bytes
 class DataFolder {
  public:
   DataFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "formulator-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "program-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
       throw std::filesystem::filesystem_error("mkdtemp", std::error_code());
     path_ = pattern;
