@@ -36,6 +36,13 @@ class AlsaConfig {
     setenv("ALSA_CONFIG_PATH", path("asound.conf").c_str(), 1);
     snd_config_update_free_global();  // forget a configuration read earlier in this process
   }
+  // Routes "default" to a file of raw samples, played on into the null device; returns that file.
+  fs::path captureDefaultPcm() const {
+    const fs::path raw = path("capture.raw");
+    setDefaultPcm("{ type file; slave { pcm { type null } }; file \"" + raw.string() +
+                  "\"; format \"raw\" }");
+    return raw;
+  }
 
  private:
   fs::path dir_;
@@ -105,9 +112,7 @@ void expectSchedule(const std::vector<std::int16_t>& samples, const std::vector<
 
 TEST(AlsaCapture, EveryToneAndPartLandsInTheCapturedSamples) {
   AlsaConfig config;
-  const fs::path raw = config.path("capture.raw");
-  config.setDefaultPcm("{ type file; slave { pcm { type null } }; file \"" + raw.string() +
-                       "\"; format \"raw\" }");
+  const fs::path raw = config.captureDefaultPcm();
 
   auto sink = makeAlsaSoundSink();
   VirtualClock clock;
@@ -132,9 +137,7 @@ TEST(AlsaCapture, EveryToneAndPartLandsInTheCapturedSamples) {
 
 TEST(AlsaCapture, ABackgroundTuneAndTheForegroundTuneAfterItSoundInOrder) {
   AlsaConfig config;
-  const fs::path raw = config.path("capture.raw");
-  config.setDefaultPcm("{ type file; slave { pcm { type null } }; file \"" + raw.string() +
-                       "\"; format \"raw\" }");
+  const fs::path raw = config.captureDefaultPcm();
   auto sink = makeAlsaSoundSink();
   VirtualClock clock;
   TunePlayer player(clock, sink.get());
