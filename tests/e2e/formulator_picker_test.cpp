@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/e2e/fixture.h"
+#include "tests/e2e/formulator_walk.h"
 
 namespace e2e {
 namespace {
@@ -18,11 +19,7 @@ std::string records(int count, const std::string& record) {
 
 TEST_F(FormulatorStart, MarkerBlinksOnBrownAndFollowsTheArrows) {
   tmux.start({formulatorBinary().string()}, folder.path());
-  tmux.waitForText("How many gallons of wort will you make");
-  tmux.sendKeys({"Enter"});
-  tmux.waitForText("Enter name of beer > ?");
-  tmux.type("Test Ale");
-  tmux.sendKeys({"Enter"});
+  answerTitle(tmux, "Test Ale");
   const auto markerAt = [](int row, int col) {
     return [row, col](const Capture& c) { return c.at(row, col).glyph == "X"; };
   };

@@ -19,13 +19,17 @@ void leaveScreen(TmuxSession& tmux) {
 
 }  // namespace
 
-RecipeScreens walkToPrintOffer(TmuxSession& tmux, const std::string& beer,
-                               const std::optional<FirstMalt>& malt) {
+void answerTitle(TmuxSession& tmux, const std::string& beer) {
   tmux.waitForText("How many gallons of wort will you make");
   tmux.sendKeys({"Enter"});
-  tmux.waitForText("Enter name of beer");
+  tmux.waitForText("Enter name of beer > ?");
   tmux.type(beer);
   tmux.sendKeys({"Enter"});
+}
+
+RecipeScreens walkToPrintOffer(TmuxSession& tmux, const std::string& beer,
+                               const std::optional<FirstMalt>& malt) {
+  answerTitle(tmux, beer);
   RecipeScreens screens;
   screens.grainBill = waitForScreen(
       tmux, "The following ingredients are available for homebrewing:", "Total number of pounds");

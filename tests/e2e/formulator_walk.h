@@ -23,7 +23,10 @@ struct RecipeScreens {
   Capture finishingHops;
 };
 
-// Keeps the offered volume, names the beer, puts in the first malt when given and no hops, then leaves each
+// Answers the title screen's two questions: keeps the offered volume and names the beer.
+void answerTitle(TmuxSession& tmux, const std::string& beer);
+
+// Answers the title screen, puts in the first malt when given and no hops, then leaves each
 // screen by Esc and a key. Returns with the print offer asked and unanswered.
 RecipeScreens walkToPrintOffer(TmuxSession& tmux, const std::string& beer,
                                const std::optional<FirstMalt>& malt = std::nullopt);
