@@ -73,7 +73,9 @@ fuzz: deps
 bench: deps
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/bench -j $(JOBS)
-	@cd build/bench && ctest -L bench --output-on-failure || true
+	@# One measurement at a time, each printing its figures beside their goals.
+	@cd build/bench && { ctest -L bench -V > bench.log; status=$$?; \
+	  sed -n 's/^[0-9]*: //p; /tests passed/p; /The following tests FAILED/,$$p' bench.log; exit $$status; }
 
 PREFIX ?= /usr/local
 install: build
