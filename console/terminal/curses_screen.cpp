@@ -26,13 +26,6 @@
 namespace con::term {
 namespace {
 
-// A terminfo string capability, or "" when the terminal has none.
-std::string capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
-}
-
 // Wide characters need a UTF-8 character type; numbers and messages keep the "C" conventions.
 void useUtf8Characters() {
   std::setlocale(LC_CTYPE, "");

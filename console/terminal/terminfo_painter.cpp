@@ -9,14 +9,14 @@
 #include <term.h>
 
 namespace con::term {
-namespace {
 
-// A terminfo string capability, or "" when the terminal has none.
 std::string capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
+
+namespace {
 
 // Where `collectOutput` puts what `tputs` hands it.
 std::string* collecting = nullptr;
