@@ -15,23 +15,23 @@ constexpr char kDoubleHorizontal = '\xCD';
 constexpr char kDoubleVertical = '\xBA';
 constexpr int kBoxInnerWidth = 77;  // columns 2 to 78
 
-void drawBoxEdge(con::Console& console, char left, char right) {
+}  // namespace
+
+void drawFrameEdge(con::Console& console, char left, char right) {
   console.putText(std::string(1, left));
   console.putText(std::string(kBoxInnerWidth, kDoubleHorizontal));
   console.putLine(std::string(1, right));
 }
 
-}  // namespace
-
 void drawBannerBox(con::Console& console) {
   console.setColor(colour::kLightMagenta, colour::kBlue, colour::kBlack);
-  drawBoxEdge(console, kDoubleTopLeft, kDoubleTopRight);
+  drawFrameEdge(console, kDoubleTopLeft, kDoubleTopRight);
   const std::string bar(1, kDoubleVertical);
   console.locate(2, 1);
   console.putLine(bar);
   console.locate(2, 79);
   console.putLine(bar);
-  drawBoxEdge(console, kDoubleBottomLeft, kDoubleBottomRight);
+  drawFrameEdge(console, kDoubleBottomLeft, kDoubleBottomRight);
   console.setColor(colour::kLightGreen, colour::kBlue, colour::kBlack);
   console.locate(2, 2);
   console.putLine(kShadedBlock);

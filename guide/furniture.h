@@ -36,6 +36,10 @@ inline constexpr int kBannerHeadingForeground = colour::kLightBlue;
 // right after a clear; leaves light green on blue in force and the cursor at row 3, column 1.
 void drawBannerBox(con::Console& console);
 
+// One horizontal edge of a 79-column frame: the left corner, 77 double lines (code 205), the right corner,
+// then the end of the line.
+void drawFrameEdge(con::Console& console, char left, char right);
+
 // Shows "Press any old key to continue:" on row 23 and takes one key of any kind. Leaves 15 on 0 in force.
 void waitAnyKey(con::Console& console);
 

@@ -19,9 +19,7 @@ constexpr char kFrameBottomLeft = '\xD4';
 constexpr char kFrameBottomRight = '\xBE';
 constexpr char kFrameDividerLeft = '\xC6';
 constexpr char kFrameDividerRight = '\xB5';
-constexpr char kFrameHorizontal = '\xCD';
 constexpr char kFrameVertical = '\xB3';
-constexpr int kFrameInnerWidth = 77;  // columns 2 to 78
 constexpr int kFrameRightColumn = 79;
 
 struct WelcomeLine {
@@ -54,12 +52,6 @@ constexpr MenuEntry kMainMenuEntries[] = {
     {12, "5) Sources for Supplies/Equipment"},  {13, "6) Exit the program"},
 };
 constexpr int kMainMenuHighest = 6;
-
-void drawFrameEdge(con::Console& console, char left, char right) {
-  console.putText(std::string(1, left));
-  console.putText(std::string(kFrameInnerWidth, kFrameHorizontal));
-  console.putLine(std::string(1, right));
-}
 
 void drawTitleFrame(con::Console& console) {
   console.setColor(colour::kLightMagenta, colour::kBlue, colour::kBlack);

@@ -15,16 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keys sent once a screen shows a text.
-struct Step {
-  const char* waitText;
-  std::vector<std::string> keys;  // tmux key names
-};
-
 struct Screen {
   const char* label;
   bool formulator;
-  std::vector<Step> steps;
+  std::vector<KeyStep> steps;
   const char* shows;  // the screen to act on
 };
 
@@ -46,10 +40,7 @@ fs::path binaryOf(const Screen& screen) {
 }
 
 Capture reach(TmuxSession& tmux, const Screen& screen) {
-  for (const Step& step : screen.steps) {
-    tmux.waitForText(step.waitText);
-    tmux.sendKeys(step.keys);
-  }
+  tmux.follow(screen.steps);
   return tmux.waitForText(screen.shows);
 }
 

@@ -39,16 +39,10 @@ bool hasSetting(const std::string& stty, const std::string& name) {
   return false;
 }
 
-// Keys sent once a screen shows a text.
-struct Step {
-  const char* waitText;
-  std::vector<std::string> keys;  // tmux key names
-};
-
 struct Moment {
   const char* label;
   bool formulator;
-  std::vector<Step> steps;
+  std::vector<KeyStep> steps;
   const char* untilText;  // the screen to signal at
   bool reportWritten;     // the grain section is finished by then
 };
@@ -86,10 +80,7 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
       // One command line, so the shell does not touch the terminal between the program's end and stty.
       session.type("echo $$ > shell.pid; " + binary.string() + "; echo $? > status.txt; stty -a > stty.txt");
       session.sendKeys({"Enter"});
-      for (const Step& step : moment.steps) {
-        session.waitForText(step.waitText);
-        session.sendKeys(step.keys);
-      }
+      session.follow(moment.steps);
       session.waitForText(moment.untilText);
       const int program = childOf(std::stoi(readFile(folder.path() / "shell.pid")));
       ASSERT_GT(program, 0);

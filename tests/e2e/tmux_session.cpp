@@ -474,4 +474,11 @@ std::filesystem::path dataFolder() {
   return E2E_DATA;
 }
 
+void TmuxSession::follow(const std::vector<KeyStep>& steps) {
+  for (const KeyStep& step : steps) {
+    waitForText(step.waitText);
+    sendKeys(step.keys);
+  }
+}
+
 }  // namespace e2e

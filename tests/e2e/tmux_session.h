@@ -72,6 +72,12 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// Keys sent once a screen shows a text: a step on the way to a screen under test.
+struct KeyStep {
+  const char* waitText;
+  std::vector<std::string> keys;  // tmux key names
+};
+
 class TmuxSession {
  public:
   struct Options {
@@ -100,6 +106,7 @@ class TmuxSession {
 
   void sendKeys(const std::vector<std::string>& names);  // tmux key names: "Up", "C-c", "Enter", "F1"...
   void type(std::string_view text);                      // literal text
+  void follow(const std::vector<KeyStep>& steps);        // each step: wait for its text, send its keys
   void resize(int width, int height);
 
   Capture capture();
