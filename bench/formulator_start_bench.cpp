@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
 #include "formulator/ingredients.h"
 #include "formulator/picker.h"

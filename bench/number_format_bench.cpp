@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 
 namespace {
 

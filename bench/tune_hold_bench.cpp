@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_terminal.h"
-#include "console/platform/alsa_sound.h"
-#include "console/tune.h"
+#include "console/testing/headless_terminal.h"
+#include "console/system/alsa_sound.h"
+#include "console/core/tune.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "console/platform/alsa_sound.h"
-#include "console/platform/cups_printer.h"
-#include "console/terminal/system_terminal.h"
+#include "console/system/alsa_sound.h"
+#include "console/system/cups_printer.h"
+#include "console/system/system_terminal.h"
 
 namespace con {
 

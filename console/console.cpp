@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "console/printer.h"
-#include "console/tune.h"
+#include "console/core/printer.h"
+#include "console/core/tune.h"
 
 namespace con {
 

@@ -13,10 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/runtime_error.h"
-#include "console/screen.h"
-#include "console/terminal.h"
+#include "console/core/clock.h"
+#include "console/core/runtime_error.h"
+#include "console/core/screen.h"
+#include "console/core/terminal.h"
 
 namespace con {
 

@@ -2,7 +2,7 @@
 #include <ctime>
 
 #include "console/console.h"
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 
 namespace con {
 

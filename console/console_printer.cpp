@@ -1,6 +1,6 @@
 // The console's printer channel: opened on first use, and what is left submitted at the end of the run.
 #include "console/console.h"
-#include "console/printer.h"
+#include "console/core/printer.h"
 
 namespace con {
 

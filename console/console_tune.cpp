@@ -1,6 +1,6 @@
 // The console's tune playing: the screen is brought up to date first, so it shows while the tune holds.
 #include "console/console.h"
-#include "console/tune.h"
+#include "console/core/tune.h"
 
 namespace con {
 

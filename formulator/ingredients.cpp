@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/text_file.h"
+#include "console/core/text_file.h"
 
 namespace formulator {
 

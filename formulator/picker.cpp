@@ -1,7 +1,7 @@
 // The list picker: layout arithmetic, marker drawing, moving keys and the shared order of a list screen.
 #include "formulator/picker.h"
 
-#include "console/keys.h"
+#include "console/core/keys.h"
 
 namespace formulator {
 

@@ -1,9 +1,9 @@
 // The recipe report: the lines of its three sections, writing them to "recipe.prn", and the printer copy.
 #include "formulator/recipe_report.h"
 
-#include "console/number_format.h"
-#include "console/printer.h"
-#include "console/text_file.h"
+#include "console/core/number_format.h"
+#include "console/core/printer.h"
+#include "console/core/text_file.h"
 #include "formulator/brewing.h"
 
 namespace formulator {

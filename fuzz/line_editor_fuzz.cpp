@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_terminal.h"
-#include "console/keys.h"
+#include "console/testing/headless_terminal.h"
+#include "console/core/keys.h"
 
 namespace {
 std::string keyFor(std::uint8_t a, std::uint8_t b) {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/file_system.h"
-#include "console/headless_terminal.h"
-#include "console/text_file.h"
+#include "console/core/file_system.h"
+#include "console/testing/headless_terminal.h"
+#include "console/core/text_file.h"
 
 namespace {
 

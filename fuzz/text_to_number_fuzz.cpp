@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/line_input.h"
+#include "console/core/line_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

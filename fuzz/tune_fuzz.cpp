@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/tune.h"
+#include "console/core/tune.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view tune(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/text_file.h"
+#include "console/core/text_file.h"
 #include "guide/furniture.h"
 
 namespace guide {

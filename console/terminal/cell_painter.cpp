@@ -2,7 +2,7 @@
 // glyphs as UTF-8.
 #include "console/terminal/cell_painter.h"
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 
 namespace con::term {
 

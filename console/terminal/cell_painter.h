@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "console/screen.h"
+#include "console/core/screen.h"
 #include "console/terminal/palette.h"
 
 namespace con::term {

@@ -1,7 +1,7 @@
 // Writing the model out as text, plain or coloured.
 #include "console/terminal/frame_text.h"
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 
 namespace con::term {
 

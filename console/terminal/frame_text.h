@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/screen.h"
+#include "console/core/screen.h"
 #include "console/terminal/palette.h"
 
 namespace con::term {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console/cp437.h"
-#include "console/keys.h"
+#include "console/core/cp437.h"
+#include "console/core/keys.h"
 
 namespace con::term {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.h"
+#include "console/core/clock.h"
 
 namespace con::term {
 

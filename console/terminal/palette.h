@@ -1,7 +1,7 @@
 // The PC's 16 text colours as a terminal can show them: xterm-256 indexes, 16 SGR colours, or 8 plus bold.
 #pragma once
 
-#include "console/screen.h"
+#include "console/core/screen.h"
 
 namespace con::term {
 

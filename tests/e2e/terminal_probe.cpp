@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/app.h"
-#include "console/keys.h"
+#include "console/core/keys.h"
 
 namespace {
 

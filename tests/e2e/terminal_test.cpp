@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 #include "console/terminal/palette.h"
 #include "tests/e2e/fixture.h"
 

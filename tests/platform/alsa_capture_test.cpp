@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/alsa_sound.h"
-#include "console/tune.h"
+#include "console/system/alsa_sound.h"
+#include "console/core/tune.h"
 
 namespace con {
 namespace {

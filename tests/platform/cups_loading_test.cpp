@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/platform/cups_printer.h"
-#include "console/runtime_error.h"
+#include "console/core/clock.h"
+#include "console/system/cups_printer.h"
+#include "console/core/runtime_error.h"
 
 namespace con {
 namespace {

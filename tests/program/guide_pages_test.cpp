@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/keys.h"
+#include "console/core/keys.h"
 #include "guide/furniture.h"
 #include "guide/page_model.h"
 #include "guide/pages.h"

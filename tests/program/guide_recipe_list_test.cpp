@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/runtime_error.h"
+#include "console/core/runtime_error.h"
 #include "guide/recipe_list.h"
 #include "guide_test_support.h"
 #include "support/data_folder.h"

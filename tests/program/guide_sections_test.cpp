@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/headless_terminal.h"
-#include "console/runtime_error.h"
-#include "console/screen.h"
-#include "console/tune.h"
+#include "console/testing/headless_terminal.h"
+#include "console/core/runtime_error.h"
+#include "console/core/screen.h"
+#include "console/core/tune.h"
 #include "guide/furniture.h"
 #include "guide/guide.h"
 #include "guide/page_model.h"

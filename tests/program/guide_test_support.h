@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_terminal.h"
-#include "console/tune.h"
+#include "console/testing/headless_terminal.h"
+#include "console/core/tune.h"
 #include "guide/furniture.h"
 #include "guide/guide.h"
 

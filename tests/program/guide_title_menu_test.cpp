@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/runtime_error.h"
+#include "console/core/runtime_error.h"
 #include "guide/furniture.h"
 #include "guide/guide.h"
 #include "guide_test_support.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
 #include "formulator/screens.h"
 #include "support/data_folder.h"

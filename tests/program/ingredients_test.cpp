@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
 #include "support/data_folder.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
 #include "guide/guide.h"
 #include "support/data_folder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
 #include "formulator/recipe_report.h"
 #include "formulator/screens.h"

@@ -1,7 +1,7 @@
 // Both programs start and end on the headless terminal.
 #include <gtest/gtest.h>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
 #include "guide/guide.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 
 namespace con::term {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "console/keys.h"
+#include "console/core/keys.h"
 
 namespace con::term {
 namespace {

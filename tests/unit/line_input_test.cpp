@@ -1,12 +1,12 @@
 // Prompted input: text-to-number reading, the conversion of a typed line, the line editor and the re-prompts.
-#include "console/line_input.h"
+#include "console/core/line_input.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 
 namespace con {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 
 namespace con {
 namespace {

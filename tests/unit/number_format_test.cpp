@@ -1,5 +1,5 @@
 // Number texts: the plain form, field templates, the date text, and their screen forms on the console.
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <regex>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 
 namespace con {
 namespace {

@@ -1,11 +1,11 @@
 // The printer stream as byte tables, the console's printer channel and its errors, and queue-state mapping.
-#include "console/printer.h"
+#include "console/core/printer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 
 namespace con {
 namespace {

@@ -1,11 +1,11 @@
 // The screen model's rules: pending wrap, newline and scrolling, the fit rule, tabs, colours.
-#include "console/screen.h"
+#include "console/core/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 
 namespace con {
 namespace {

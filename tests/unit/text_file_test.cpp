@@ -1,5 +1,5 @@
 // Text files: the item and line readers as byte tables, the writers byte for byte, and the error mapping.
-#include "console/text_file.h"
+#include "console/core/text_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <iterator>
 #include <variant>
 
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 
 namespace con {
 namespace {

@@ -1,6 +1,6 @@
 // Tune strings to schedules, the note arithmetic, and playing in virtual time through the player and the
 // console.
-#include "console/tune.h"
+#include "console/core/tune.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 
 namespace con {
 

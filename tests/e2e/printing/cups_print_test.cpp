@@ -16,9 +16,9 @@
 #include <map>
 #include <thread>
 
-#include "console/headless_terminal.h"
-#include "console/platform/cups_printer.h"
-#include "console/printer.h"
+#include "console/testing/headless_terminal.h"
+#include "console/system/cups_printer.h"
+#include "console/core/printer.h"
 
 extern char** environ;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "console/screen.h"
+#include "console/core/screen.h"
 #include "console/terminal/cell_painter.h"
-#include "console/terminal/keyboard.h"
+#include "console/system/keyboard.h"
 #include "console/terminal/palette.h"
 
 namespace con::term {

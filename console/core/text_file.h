@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/file_system.h"
+#include "console/core/file_system.h"
 
 namespace con {
 

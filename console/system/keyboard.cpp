@@ -1,6 +1,6 @@
 // Reading standard input byte-wise with poll: it is never switched to non-blocking mode, because that mode
 // belongs to the shared file description and would outlive a crash.
-#include "console/terminal/keyboard.h"
+#include "console/system/keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The CUPS printer backend: default destination, raw jobs, the job and queue states mapped to printer errors.
-#include "console/platform/cups_printer.h"
+#include "console/system/cups_printer.h"
 
 #include <cups/cups.h>
 #include <dlfcn.h>

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/printer.h"
+#include "console/core/clock.h"
+#include "console/core/printer.h"
 
 namespace con {
 

@@ -1,5 +1,5 @@
 // Messages of the run-time errors and the report's location text.
-#include "console/runtime_error.h"
+#include "console/core/runtime_error.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The tune-string parser, the note arithmetic, and the player that holds the program to the schedule.
-#include "console/tune.h"
+#include "console/core/tune.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Signal handlers and their shared state. Everything a handler touches is a flag, a pipe or a fixed buffer.
-#include "console/terminal/signals.h"
+#include "console/system/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <csignal>
 #include <exception>
 
-#include "console/runtime_error.h"
+#include "console/core/runtime_error.h"
 
 namespace con::term {
 namespace {

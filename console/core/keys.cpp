@@ -1,5 +1,5 @@
 // Names of the keys, for scripts and messages.
-#include "console/keys.h"
+#include "console/core/keys.h"
 
 #include <array>
 #include <utility>

@@ -1,5 +1,5 @@
 // The monotonic system clock.
-#include "console/clock.h"
+#include "console/core/clock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,10 +1,10 @@
 // The prompted line editor, the splitting and conversion of the typed line, and text-to-number reading.
-#include "console/line_input.h"
+#include "console/core/line_input.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "console/keys.h"
+#include "console/core/keys.h"
 
 namespace con {
 

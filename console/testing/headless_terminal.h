@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/recording_printer.h"
-#include "console/terminal.h"
+#include "console/testing/recording_printer.h"
+#include "console/core/terminal.h"
 
 namespace con::testing {
 

@@ -1,6 +1,6 @@
 // The real terminal: the ncursesw renderer, the keyboard through the key decoder, signals, suspend and
 // resize, and redirection of either side.
-#include "console/terminal/system_terminal.h"
+#include "console/system/system_terminal.h"
 
 #include <unistd.h>
 
@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/runtime_error.h"
-#include "console/terminal/curses_screen.h"
+#include "console/core/runtime_error.h"
+#include "console/system/curses_screen.h"
 #include "console/terminal/frame_text.h"
 #include "console/terminal/key_decoder.h"
-#include "console/terminal/keyboard.h"
-#include "console/terminal/signals.h"
+#include "console/system/keyboard.h"
+#include "console/system/signals.h"
 
 namespace con {
 namespace {

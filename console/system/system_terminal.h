@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "console/terminal.h"
+#include "console/core/terminal.h"
 
 namespace con {
 

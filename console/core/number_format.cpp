@@ -1,5 +1,5 @@
 // Number texts: exact decimal digits of a float, rounding half away from zero, the plain form and templates.
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 
 #include <bit>
 #include <cmath>

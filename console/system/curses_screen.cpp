@@ -1,6 +1,6 @@
 // The ncursesw renderer: cells as code page 437 glyphs, colours by the terminal's depth, a diff against
 // what is shown so an unchanged screen costs nothing, the size notice, suspend and the last frame.
-#include "console/terminal/curses_screen.h"
+#include "console/system/curses_screen.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -14,10 +14,10 @@
 #include <cstring>
 #include <optional>
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 #include "console/terminal/frame_text.h"
-#include "console/terminal/signals.h"
-#include "console/terminal/terminfo_painter.h"
+#include "console/system/signals.h"
+#include "console/system/terminfo_painter.h"
 
 // Last, and only here: ncurses defines macros with common names.
 #define NCURSES_WIDECHAR 1

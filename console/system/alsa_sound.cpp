@@ -1,5 +1,5 @@
 // The ALSA sound sink: square-wave synthesis with a continuous phase, and a writer thread feeding "default".
-#include "console/platform/alsa_sound.h"
+#include "console/system/alsa_sound.h"
 
 #include <alsa/asoundlib.h>
 #include <pthread.h>

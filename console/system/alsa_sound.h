@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "console/tune.h"
+#include "console/core/tune.h"
 
 namespace con {
 

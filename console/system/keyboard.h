@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/clock.h"
+#include "console/core/clock.h"
 
 namespace con::term {
 

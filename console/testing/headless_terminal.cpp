@@ -1,8 +1,8 @@
 // The headless terminal: scripted input, a kept screen, and the helpers tests read screens with.
-#include "console/headless_terminal.h"
+#include "console/testing/headless_terminal.h"
 
-#include "console/cp437.h"
-#include "console/keys.h"
+#include "console/core/cp437.h"
+#include "console/core/keys.h"
 
 namespace con::testing {
 

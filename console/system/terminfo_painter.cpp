@@ -1,5 +1,5 @@
 // Reading the strings the cell painter needs from terminfo, with their delays as ncurses sends them.
-#include "console/terminal/terminfo_painter.h"
+#include "console/system/terminfo_painter.h"
 
 #include <string>
 

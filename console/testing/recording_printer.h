@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/printer.h"
+#include "console/core/printer.h"
 
 namespace con::testing {
 

@@ -1,5 +1,5 @@
 // The 256 glyphs of code page 437 as Unicode code points, and the way back for typed characters.
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 
 #include <unordered_map>
 

@@ -1,9 +1,9 @@
 // The printer stream's column and line rules, and what a print queue's state means for the programs.
-#include "console/printer.h"
+#include "console/core/printer.h"
 
 #include <algorithm>
 
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 
 namespace con {
 

@@ -1,5 +1,5 @@
 // The screen model's rules: writing a character, newline, scrolling the text window, the fit rule, tabs.
-#include "console/screen.h"
+#include "console/core/screen.h"
 
 #include <algorithm>
 

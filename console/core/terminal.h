@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "console/screen.h"
+#include "console/core/screen.h"
 
 namespace con {
 

@@ -1,5 +1,5 @@
 // The real file system under TextFile: POSIX open/read/write/close, with interrupted calls retried.
-#include "console/file_system.h"
+#include "console/core/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

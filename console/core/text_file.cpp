@@ -1,11 +1,11 @@
 // Sequential text files: the delimiter rules of the item and line readers, the writers, and error mapping.
-#include "console/text_file.h"
+#include "console/core/text_file.h"
 
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 
-#include "console/number_format.h"
+#include "console/core/number_format.h"
 
 namespace con {
 
