@@ -56,9 +56,14 @@ class GrainBill final : public ListScreen {
     writeTotals(console);
   }
 
+  // "+" always adds a quarter, so a typed negative amount climbs back; only "-" stops at 0.
   void stepAmount(int entry, bool up) override {
     float& amount = isVolumeEntry(entry) ? batchGallons_ : pounds(entry);
-    amount += up ? kStep : -kStep;
+    if (up) {
+      amount += kStep;
+      return;
+    }
+    amount -= kStep;
     if (amount < 0) amount = 0;
   }
 

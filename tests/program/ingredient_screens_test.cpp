@@ -160,6 +160,36 @@ TEST(GrainBill, MinusOnTheVolumeEntryStopsAtZero) {
   EXPECT_EQ(run.row(3, 8), "Total number of gallons =      0.00");
 }
 
+// "+" adds a quarter to any amount, a typed negative one included; only "-" sets a negative result to 0.
+TEST(GrainBill, StepsFromATypedNegativeAmount) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // followed by Esc and a key
+    int row;
+    int column;
+    std::string shown;
+    float gallons;
+  };
+  const Case cases[] = {
+      {"+ on -3 pounds", {"Enter", "-3", "Enter", "+"}, 4, 31, "-2.75", 5.5f},
+      {"- on -3 pounds", {"Enter", "-3", "Enter", "-"}, 4, 31, " 0.00", 5.5f},
+      {"+ on -0.1 pounds", {"Enter", "-0.1", "Enter", "+"}, 4, 31, " 0.15", 5.5f},
+      {"+ on a volume of -2", {"Up", "Enter", "-2", "Enter", "+"}, 8, 31, "-1.75", -1.75f},
+      {"- on a volume of -2", {"Up", "Enter", "-2", "Enter", "-"}, 8, 31, " 0.00", 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRun run;
+    std::vector<std::string> script = c.keys;
+    script.insert(script.end(), {"Esc", "x"});
+    run.run(script, grainBill(run));
+    const std::size_t beforeEsc = script.size() - 2;
+    ASSERT_GT(run.snapshots.size(), beforeEsc);
+    EXPECT_EQ(run.row(beforeEsc, c.row).substr(static_cast<std::size_t>(c.column) - 1, 5), c.shown);
+    EXPECT_EQ(run.gallons, c.gallons);
+  }
+}
+
 std::vector<std::string> freshBoilingHopsRows() {
   return {
       "The following hop varieties are available for boiling:",
