@@ -196,7 +196,12 @@ struct Segment {
   int width = 0;  // text fields
 };
 
-constexpr int kMaxNumberPositions = 24;
+// The widest numeric field, counted in template characters: digit positions and the point.
+constexpr int kMaxFieldWidth = 24;
+
+int fieldWidth(const Segment& field) {
+  return field.integerPositions + (field.point ? 1 : 0) + field.decimals;
+}
 
 std::vector<Segment> parseTemplate(std::string_view t) {
   std::vector<Segment> segments;
@@ -319,7 +324,7 @@ UsingText formatUsing(std::string_view fieldTemplate, const std::vector<UsingVal
   for (const auto& s : segments) {
     if (s.kind == Segment::Kind::Literal) continue;
     anyField = true;
-    if (s.kind == Segment::Kind::Number && s.integerPositions + s.decimals > kMaxNumberPositions) {
+    if (s.kind == Segment::Kind::Number && fieldWidth(s) > kMaxFieldWidth) {
       return {{}, err::kIllegalFunctionCall};
     }
   }

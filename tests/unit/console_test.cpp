@@ -36,6 +36,31 @@ TEST(ConsoleArguments, OutOfRangeEndsWithIllegalFunctionCall) {
   }
 }
 
+// A numeric field's width counts every character of it, the point included; 25 or more is refused.
+TEST(ConsoleArguments, FieldTemplateWidth) {
+  struct Case {
+    const char* fieldTemplate;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"########################", false},  // 24
+      {"###########.############", false},  // 24 with the point
+      {"#########################", true},  // 25
+      {"############.############", true},  // 25 with the point
+      {"#######################.#", true},  // 25, one decimal
+      {"ok ## then ############.############", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fieldTemplate);
+    Harness h("KAVROLIN");
+    h.terminal.script({"x"});
+    const int status = h.run([&](Console& console) { console.putUsing(c.fieldTemplate, {1.0f}, true); });
+    const bool reported = h.text().find("Illegal function call in module KAVROLIN") != std::string::npos;
+    EXPECT_EQ(status, c.refused ? exit_status::kFatal : -1);
+    EXPECT_EQ(reported, c.refused) << h.text();
+  }
+}
+
 TEST(ConsoleArguments, InRangeValuesAreAccepted) {
   Harness h("KELDRIM");
   EXPECT_EQ(h.run([](Console& c) {

@@ -232,6 +232,7 @@ TEST(FormatUsing, Errors) {
       {"no fields here", {1.0f}, err::kIllegalFunctionCall, ""},
       {"", {1.0f}, err::kIllegalFunctionCall, ""},
       {"#########################", {1.0f}, err::kIllegalFunctionCall, ""},  // 25 positions
+      {"############.############", {1.0f}, err::kIllegalFunctionCall, ""},  // 25 with the point
       {"############.#############", {1.0f}, err::kIllegalFunctionCall, ""},
       {"ok ## then #########################", {1}, err::kIllegalFunctionCall, ""},
       {"##", {std::string("text")}, err::kTypeMismatch, ""},
@@ -244,8 +245,10 @@ TEST(FormatUsing, Errors) {
     EXPECT_EQ(got.error, c.error) << "template \"" << c.fieldTemplate << "\" with " << describe(c.values);
     EXPECT_EQ(got.text, c.textBefore) << "template \"" << c.fieldTemplate << "\" with " << describe(c.values);
   }
-  // 24 positions is the widest field.
+  // 24 positions, the point included, is the widest field.
   EXPECT_EQ(formatUsing("########################", {1.0f}).text, std::string(23, ' ') + "1");
+  EXPECT_EQ(formatUsing("###########.############", {1.0f}).text,
+            std::string(10, ' ') + "1." + std::string(12, '0'));
 }
 
 TEST(DateText, MonthDayYear) {
