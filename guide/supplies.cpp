@@ -10,7 +10,7 @@ constexpr PageLine kMaltsPage1[] = {
     body("Malts are made from raw barley, and they add natural fermentable sugar to your"),
     body("beer. The brewing yeast feeds on this sugar and turns it into alcohol and carbon"),
     body("dioxide. To make malt, barley grains are left to sprout (germinate) and are then"),
-    body("dried, so that most of the starches in the plant turn into sugars."),
+    body("dried. This readies the starches and the enzymes that will turn them to sugar."),
     body("Different malts act differently in a beer:"),
     body("PALE MALT is the basic malt. It is very light in color and is the main"),
     body("ingredient of most beers."),
@@ -19,8 +19,8 @@ constexpr PageLine kMaltsPage1[] = {
     body("BLACK MALT is the darkest malt. It is heavily roasted and is used in small"),
     body("amounts to give a strong flavor and a deep color."),
     body("There are many other malts, and experimenting with them will give your beer a"),
-    body("flavor all its own. A special note: brewing from raw malt alone calls for the"),
-    body("malt mashing process, so read a good book on mashing before you try it."),
+    body("flavor all its own. A special note: brewing from grain alone calls for mashing,"),
+    body("where hot water lets the enzymes turn starch into sugar; read up on it first."),
 };
 
 constexpr PageLine kMaltsPage2[] = {
@@ -37,7 +37,7 @@ constexpr PageLine kMaltsPage2[] = {
     body("few batches."),
     body("Mashing and the other advanced methods of brewing can come later, once you have"),
     body("gained some experience."),
-    body("Extracts come plain (without hops) or hopped (with hops added for their flavor)."),
+    body("Extracts come plain (without hops) or hopped (with hops already boiled in them)."),
     body("Extract kits are sold for a given type of beer, such as a Pilsner or a Stout."),
     body("Try a few of them, and choose the ones that suit your taste."),
 };
@@ -48,10 +48,10 @@ constexpr PageLine kHopsPage1[] = {
     body("Hops are the fragrant flowers of the hop plant. They give beer its spicy, bitter"),
     body("flavor and its aroma."),
     body("When you add the hops decides how bitter and how fragrant your beer will be:"),
-    body("Hops boiled for a long time with the malt extract give the wort a strong hop"),
-    body("flavor and bitterness."),
-    body("Hops added at the end of the boil, for only a short time, give a strong hop"),
-    body("aroma but little hop flavor."),
+    body("Hops boiled for an hour with the malt extract give the wort its bitterness, but"),
+    body("their flavor and aroma boil away. Hops added 15 to 30 minutes before the end of"),
+    body("the boil give hop flavor, and hops added in the last few minutes give a strong"),
+    body("hop aroma but little hop flavor."),
     body("There are many varieties of hops, each with its own flavor and aroma."),
     body("Here are the common varieties and what they are used for:"),
     label("Bullion: "),
@@ -73,7 +73,7 @@ constexpr PageLine kHopsPage2[] = {
     label("Cluster: "),
     body("A good bittering hop for mild ales and lagers."),
     blank(),
-    label("Erocia: "),
+    label("Eroica: "),
     body("Spicy and bitter, not aromatic; for bittering ales and stouts."),
     blank(),
     label("Fuggles: "),
@@ -113,7 +113,7 @@ constexpr PageLine kHopsPage3[] = {
     body("Low bitterness and a good aroma; for ales and stouts."),
     blank(),
     body("Hops are sold in three forms:"),
-    body("LEAF HOPS are the natural, fresh flowers; PLUGS are hop flowers pressed"),
+    body("LEAF HOPS are the whole, dried flowers; PLUGS are hop flowers pressed"),
     body("together; PELLETS are shredded hops pressed into small pellets."),
     body("You can use any of these forms, although a recipe may call for more leaf hops"),
     body("than pellets to do the same job. Freshness matters too, so buy your hops fresh."),
@@ -121,19 +121,19 @@ constexpr PageLine kHopsPage3[] = {
 };
 
 constexpr PageLine kYeastPage[] = {
-    heading("Top Fermenting"),
+    heading("Top-Fermenting"),
     headingRule("--------------"),
     body("Top-fermenting yeast (sometimes called ale yeast) is the most common kind. It"),
     body("ferments wort into beer at higher temperatures, above 58 degrees F. It gathers"),
     body("at the top of the wort while it works and settles out once fermentation is over."),
     body("It is the best yeast for warmer climates."),
     blank(),
-    heading("Bottom Fermenting"),
+    heading("Bottom-Fermenting"),
     headingRule("-----------------"),
     body("Bottom-fermenting yeast (sometimes called lager yeast) is a cool-climate yeast."),
-    body("It works at the bottom of the wort at cool temperatures, as low as 32 degrees F,"),
-    body("but it does its best work between 42 and 55 degrees F. It settles out at the end"),
-    body("of fermentation and is excellent for winter and cool climates."),
+    body("It ferments at the bottom of the wort at cool temperatures, and it does its best"),
+    body("work at about 45 to 55 degrees F; in much colder wort it slows almost to a stop."),
+    body("It settles out at the end of fermentation and suits winter and cool climates."),
     blank(),
     body("Active yeast is sold in packets. It ferments the natural sugars of the wort into"),
     body("alcohol and carbon dioxide. Let your climate and the style of beer you want to"),
@@ -143,24 +143,24 @@ constexpr PageLine kYeastPage[] = {
 constexpr PageLine kSugarsPage1[] = {
     heading("Corn"),
     headingRule("----"),
-    body("Corn sugar (also called brewing sugar or priming sugar) is the most fermentable"),
-    body("sugar there is, apart from pure glucose. It is a simple sugar, used to stretch"),
-    body("the yield and the alcohol content of a beer without giving it a cidery taste, or"),
-    body("added at bottling time to carbonate the beer. We suggest it for every recipe"),
-    body("that calls for added fermentable sugar."),
+    body("Corn sugar (also called brewing sugar or priming sugar) is glucose, also called"),
+    body("dextrose: a simple sugar that yeast ferments completely. In small amounts it"),
+    body("raises the alcohol content of a beer without giving it a cidery taste, and it is"),
+    body("the usual sugar added at bottling time to carbonate the beer. We suggest it for"),
+    body("every recipe that calls for added fermentable sugar."),
     blank(),
-    heading("Cain"),
+    heading("Cane"),
     headingRule("----"),
-    body("Cane sugar (also called brown sugar or table sugar) is a more complex sugar and"),
-    body("is not recommended, because brewing yeast cannot break it down well. It gives"),
-    body("beer an extreme cider taste and is the number-one cause of off-flavored brews."),
+    body("Cane sugar (table sugar, sucrose) ferments fully; yeast splits it into simple"),
+    body("sugars. Brown sugar is sucrose with a little molasses. In large amounts either"),
+    body("one can thin the body of a beer or give it a cidery note; use them sparingly."),
     blank(),
     heading("Milk"),
     headingRule("----"),
     body("Milk sugar (lactose) is becoming popular with home brewers across the U.S. It is"),
-    body("a complex sugar, sometimes used in stouts to give a fuller flavor. We recommend"),
-    body("it with some reserve: save it for later, once you are an advanced brewer and"),
-    body("feel comfortable with your skills."),
+    body("a sugar that brewing yeast cannot ferment, so it stays in the beer and adds"),
+    body("sweetness and body; it is what makes a sweet (milk) stout. Save it for later,"),
+    body("once you are an advanced brewer and feel comfortable with your skills."),
 };
 
 constexpr PageLine kSugarsPage2[] = {
@@ -177,10 +177,10 @@ constexpr PageLine kSugarsPage2[] = {
     body("and stouts. It is not recommended for beginners, but it can be a novel additive"),
     body("for advanced brewers."),
     blank(),
-    body("All sugars serve one of three purposes:"),
+    body("Fermentable sugars serve one of three purposes:"),
     body("to raise the alcohol content, to stretch a malt extract into more wort, or to"),
-    body("carbonate the beer at bottling time."),
-    body("Too much sugar gives beer a cidery taste, so always add sugar with caution."),
+    body("carbonate the beer at bottling time. Milk sugar, which does not ferment, only"),
+    body("sweetens. Too much sugar thins a beer or makes it cidery, so add it with care."),
 };
 
 constexpr PageLine kFlavoringsPage[] = {
@@ -226,18 +226,18 @@ constexpr PageLine kAdditivesPage1[] = {
 };
 
 constexpr PageLine kAdditivesPage2[] = {
-    heading("Asorbic Acid"),
-    headingRule("------------"),
-    body("Used as an anti-oxidant and preservative. It helps remove the off tastes that"),
-    body("exposure to oxygen gives a beer."),
+    heading("Ascorbic Acid"),
+    headingRule("-------------"),
+    body("Vitamin C, used as an antioxidant. Added at bottling, it helps guard a beer"),
+    body("against the stale taste that oxygen gives; it cannot remove that taste later."),
     blank(),
     heading("Heading Agent"),
     headingRule("-------------"),
     body("Concentrated liquids or powders that help a beer develop a fine head and stay"),
     body("fully carbonated."),
     blank(),
-    heading("Malto-Dextrin"),
-    headingRule("-------------"),
+    heading("Maltodextrin"),
+    headingRule("------------"),
     body("Sometimes added to increase the body of a beer without adding any sweetness,"),
     body("odor or color."),
     body("It is a non-fermentable sugar and should be used sparingly."),
@@ -256,8 +256,8 @@ constexpr PageLine kFiningsPage[] = {
     blank(),
     heading("Irish Moss"),
     headingRule("----------"),
-    body("Added in the final stage of the wort boil to remove the larger malt proteins. It"),
-    body("can also be used when other grains are added to the boil."),
+    body("Added for the final 15 minutes of the boil, it helps the larger malt proteins to"),
+    body("clump and settle out. Specialty grains are steeped before the boil, not boiled."),
     blank(),
     heading("Gelatin Finings"),
     headingRule("---------------"),
@@ -277,12 +277,12 @@ constexpr ContentPage kFlavoringsPages[] = {{kFlavoringsPage}};
 constexpr ContentPage kAdditivesPages[] = {{kAdditivesPage1}, {kAdditivesPage2}};
 constexpr ContentPage kFiningsPages[] = {{kFiningsPage}};
 
-// The titles keep their own wording and spelling; the finings rule is one dash longer than its title.
+// The titles keep their own wording and capitals; the finings rule is one dash longer than its title.
 constexpr GuideTopic kTopics[] = {
     {"Malts and Malt Extracts!", 30, "------------------------", kMaltsPages},
     {"Hops: pellets, plugs and leaves", 25, "-------------------------------", kHopsPages},
     {"Yeast: Top and Bottom Fermenting", 26, "--------------------------------", kYeastPages},
-    {"Sugar: Corn, Cain and Milk", 26, "--------------------------", kSugarsPages},
+    {"Sugar: Corn, Cane and Milk", 26, "--------------------------", kSugarsPages},
     {"Flavorings (ex: spruce, licorice, ginger)", 20, "-----------------------------------------",
      kFlavoringsPages},
     {"Misc. Additives (ex: Water Salts, Yeast Food)", 20, "---------------------------------------------",
@@ -297,7 +297,7 @@ constexpr std::string_view kEntries[] = {
     "4) Sugars: corn, cane and milk",
     "5) Flavorings (ex: spruce, licorice, ginger)",
     "6) Misc. Additives (ex: water salts, yeast food)",
-    "7) Finings (isinglass, irish moss, etc.)",
+    "7) Finings (isinglass, Irish moss, etc.)",
 };
 
 }  // namespace
