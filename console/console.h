@@ -30,7 +30,7 @@ using UsingValue = std::variant<float, int, std::string>;
 
 // What a prompted request reports back besides the values it stored.
 struct PromptOutcome {
-  bool scrolled = false;  // the text window scrolled while the question was on screen
+  bool scrolled = false;  // the text window scrolled while the question was on screen (or being written)
 };
 
 // Something that must be closed (and written out) by the endings: the open file of channel 1.
@@ -84,6 +84,10 @@ class Console {
                             const std::function<bool(const std::string&)>& accept);
   PromptOutcome promptInput(std::string_view prompt, float& quantity);
   PromptOutcome promptInput(std::string_view prompt, std::int16_t& whole);
+  // Writes the question at the cursor, then asks with the empty prompt, so a re-prompt repeats only "? ".
+  // The outcome's scroll counts from the question's first character.
+  PromptOutcome promptAfterQuestion(std::string_view question, float& quantity);
+  PromptOutcome promptAfterQuestion(std::string_view question, std::int16_t& whole);
   static double textToNumber(std::string_view text);
 
   // --- Tunes ---

@@ -28,6 +28,26 @@ PromptOutcome Console::promptInput(std::string_view prompt, std::int16_t& whole)
   return runRequest(*this, prompt, [&](const std::string& line) { return convertWhole(line, whole); });
 }
 
+namespace {
+
+template <class Number>
+PromptOutcome askAfter(Console& console, std::string_view question, Number& answer) {
+  const std::uint64_t scrollsBefore = console.screen().scrollCount();
+  console.putText(question);
+  const PromptOutcome asked = console.promptInput("", answer);
+  return {asked.scrolled || console.screen().scrollCount() != scrollsBefore};
+}
+
+}  // namespace
+
+PromptOutcome Console::promptAfterQuestion(std::string_view question, float& quantity) {
+  return askAfter(*this, question, quantity);
+}
+
+PromptOutcome Console::promptAfterQuestion(std::string_view question, std::int16_t& whole) {
+  return askAfter(*this, question, whole);
+}
+
 double Console::textToNumber(std::string_view text) {
   return readNumber(text).value;
 }

@@ -4,7 +4,6 @@
 #include "formulator/brewing.h"
 #include "formulator/hop_amounts.h"
 #include "formulator/picker.h"
-#include "formulator/recipe_report.h"
 #include "formulator/screens.h"
 
 namespace formulator {
@@ -29,9 +28,11 @@ const ListScreenShape kBoilingHopsShape{
 
 class BoilingHops final : public ListScreen {
  public:
-  BoilingHops(const IngredientTables& tables, float& batchGallons)
+  BoilingHops(const IngredientTables& tables, float batchGallons,
+              const SaveSection<std::vector<RecipeHop>>& save)
       : hops_(tables.hops),
         batchGallons_(batchGallons),
+        save_(save),
         layout_(hops_.count, kBoilingHopsShape.rightColumn),
         amounts_(static_cast<std::size_t>(hops_.count) + 1) {}
 
@@ -49,11 +50,7 @@ class BoilingHops final : public ListScreen {
   }
 
   void showStatus(con::Console& console, const ListLayout&) override {
-    std::vector<BoilingAddition> additions;
-    for (int entry = 1; entry <= count(); ++entry) {
-      additions.push_back({hops_[entry].bitterness, amountOf(entry).ounces, amountOf(entry).minutes});
-    }
-    units_ = bitteringUnits(additions);
+    units_ = bitteringUnits(made());
     writeStatusLines(console);
   }
 
@@ -71,9 +68,9 @@ class BoilingHops final : public ListScreen {
     askHopAmounts(console, hops_[entry].name, amountOf(entry), [&] { redraw(console); });
   }
 
-  void writeReport(con::Console& console) override {
-    appendBoilingSection(console, reportHops(hops_, amounts_), units_, batchGallons_, word());
-  }
+  void writeReport(con::Console&) override { save_(made()); }
+
+  std::vector<RecipeHop> made() const { return madeHops(hops_, amounts_); }
 
  private:
   HopAmount& amountOf(int entry) { return amounts_.at(static_cast<std::size_t>(entry)); }
@@ -101,7 +98,8 @@ class BoilingHops final : public ListScreen {
   }
 
   const IngredientList<HopEntry>& hops_;
-  float& batchGallons_;
+  float batchGallons_;
+  const SaveSection<std::vector<RecipeHop>>& save_;
   ListLayout layout_;
   std::vector<HopAmount> amounts_;  // entries 0 to n; slot 0 stays empty
   float units_ = 0;                 // B as last computed
@@ -109,9 +107,11 @@ class BoilingHops final : public ListScreen {
 
 }  // namespace
 
-void runBoilingHops(con::Console& console, const IngredientTables& tables, float& batchGallons) {
-  BoilingHops screen(tables, batchGallons);
+std::vector<RecipeHop> runBoilingHops(con::Console& console, const IngredientTables& tables,
+                                      float batchGallons, const SaveSection<std::vector<RecipeHop>>& save) {
+  BoilingHops screen(tables, batchGallons, save);
   runListScreen(console, screen);
+  return screen.made();
 }
 
 }  // namespace formulator

@@ -4,7 +4,6 @@
 #include "formulator/brewing.h"
 #include "formulator/hop_amounts.h"
 #include "formulator/picker.h"
-#include "formulator/recipe_report.h"
 #include "formulator/screens.h"
 
 namespace formulator {
@@ -26,9 +25,11 @@ const ListScreenShape kFinishingHopsShape{
 
 class FinishingHops final : public ListScreen {
  public:
-  FinishingHops(const IngredientTables& tables, float& batchGallons)
+  FinishingHops(const IngredientTables& tables, float batchGallons,
+                const SaveSection<std::vector<RecipeHop>>& save)
       : hops_(tables.finishingHops),
         batchGallons_(batchGallons),
+        save_(save),
         layout_(hops_.count, kFinishingHopsShape.rightColumn),
         amounts_(static_cast<std::size_t>(hops_.count) + 1) {}
 
@@ -46,10 +47,7 @@ class FinishingHops final : public ListScreen {
   }
 
   void showStatus(con::Console& console, const ListLayout&) override {
-    std::vector<FinishingAddition> additions;
-    for (int entry = 1; entry <= count(); ++entry)
-      additions.push_back({amountOf(entry).ounces, amountOf(entry).minutes});
-    character_ = hopCharacter(additions, batchGallons_);
+    character_ = hopCharacter(made(), batchGallons_);
     writeStatusLine(console);
   }
 
@@ -67,10 +65,9 @@ class FinishingHops final : public ListScreen {
     askHopAmounts(console, hops_[entry].name, amountOf(entry), [&] { redraw(console); });
   }
 
-  void writeReport(con::Console& console) override {
-    appendFinishingSection(console, reportHops(hops_, amounts_), flavorWord(character_.flavor),
-                           aromaWord(character_.aroma));
-  }
+  void writeReport(con::Console&) override { save_(made()); }
+
+  std::vector<RecipeHop> made() const { return madeHops(hops_, amounts_); }
 
  private:
   HopAmount& amountOf(int entry) { return amounts_.at(static_cast<std::size_t>(entry)); }
@@ -90,7 +87,8 @@ class FinishingHops final : public ListScreen {
   }
 
   const IngredientList<FinishingHopEntry>& hops_;
-  float& batchGallons_;
+  float batchGallons_;
+  const SaveSection<std::vector<RecipeHop>>& save_;
   ListLayout layout_;
   std::vector<HopAmount> amounts_;  // entries 0 to n; slot 0 stays empty
   HopCharacter character_;          // F and A as last computed
@@ -98,9 +96,11 @@ class FinishingHops final : public ListScreen {
 
 }  // namespace
 
-void runFinishingHops(con::Console& console, const IngredientTables& tables, float& batchGallons) {
-  FinishingHops screen(tables, batchGallons);
+std::vector<RecipeHop> runFinishingHops(con::Console& console, const IngredientTables& tables,
+                                        float batchGallons, const SaveSection<std::vector<RecipeHop>>& save) {
+  FinishingHops screen(tables, batchGallons, save);
   runListScreen(console, screen);
+  return screen.made();
 }
 
 }  // namespace formulator

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "formulator/recipe_report.h"
 #include "formulator/screens.h"
 
 namespace formulator {
@@ -29,6 +30,26 @@ constexpr const char* kNameQuestion = "Enter name of beer > ";
 // A volume the float cannot hold is refused like a quantity overflow, so the user is asked again.
 bool fitsVolume(const std::string& answer) {
   return std::fabs(con::Console::textToNumber(answer)) <= FLT_MAX;
+}
+
+// One recipe through the three screens and the print offer; each screen's section is saved from the recipe
+// as it stands when the user leaves that screen. Gives back the volume the grain bill left.
+float designRecipe(con::Console& console, const IngredientTables& tables, const RecipeScreens& screens,
+                   float batchGallons, const std::string& beerName) {
+  Recipe recipe{batchGallons, beerName, {}, {}, {}, {}};
+  const GrainBillMade bill =
+      screens.grainBill(console, tables, recipe.batchGallons,
+                        [&](const GrainBillMade& made) { saveGrainBill(console, recipe, made); });
+  recipe.batchGallons = bill.batchGallons;
+  recipe.malts = bill.malts;
+  recipe.boilingHops = screens.boilingHops(
+      console, tables, recipe.batchGallons,
+      [&](const std::vector<RecipeHop>& made) { saveBoilingHops(console, recipe, made); });
+  recipe.finishingHops = screens.finishingHops(
+      console, tables, recipe.batchGallons,
+      [&](const std::vector<RecipeHop>& made) { saveFinishingHops(console, recipe, made); });
+  screens.printOffer(console);
+  return recipe.batchGallons;
 }
 
 }  // namespace
@@ -58,12 +79,7 @@ void runFormulatorWith(con::Console& console, const RecipeScreens& screens) {
   std::string beerName;
   do {
     showTitleAndAskVolume(console, batchGallons, beerName);
-    if (batchGallons > 0) {
-      screens.grainBill(console, tables, batchGallons, beerName);
-      screens.boilingHops(console, tables, batchGallons);
-      screens.finishingHops(console, tables, batchGallons);
-      screens.printOffer(console);
-    }
+    if (batchGallons > 0) batchGallons = designRecipe(console, tables, screens, batchGallons, beerName);
   } while (batchGallons != 0);
   console.endProgram();
 }

@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "formulator/ingredients.h"
+#include "formulator/screens.h"
 
 namespace formulator {
 
@@ -15,9 +17,15 @@ inline constexpr float kDefaultBatchGallons = 5.5f;
 // The screens one recipe runs through after the title screen, in order. Tests replace them to look at the
 // main flow alone.
 struct RecipeScreens {
-  std::function<void(con::Console&, const IngredientTables&, float&, const std::string&)> grainBill;
-  std::function<void(con::Console&, const IngredientTables&, float&)> boilingHops;
-  std::function<void(con::Console&, const IngredientTables&, float&)> finishingHops;
+  std::function<GrainBillMade(con::Console&, const IngredientTables&, float,
+                              const SaveSection<GrainBillMade>&)>
+      grainBill;
+  std::function<std::vector<RecipeHop>(con::Console&, const IngredientTables&, float,
+                                       const SaveSection<std::vector<RecipeHop>>&)>
+      boilingHops;
+  std::function<std::vector<RecipeHop>(con::Console&, const IngredientTables&, float,
+                                       const SaveSection<std::vector<RecipeHop>>&)>
+      finishingHops;
   std::function<void(con::Console&)> printOffer;
 };
 

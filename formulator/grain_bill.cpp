@@ -4,7 +4,6 @@
 #include "formulator/brewing.h"
 #include "formulator/hop_amounts.h"
 #include "formulator/picker.h"
-#include "formulator/recipe_report.h"
 #include "formulator/screens.h"
 
 namespace formulator {
@@ -27,10 +26,10 @@ const ListScreenShape kGrainBillShape{
 // Entries 1 to n - 1 are malts; entry n, the volume entry, changes the wort volume instead of pounds.
 class GrainBill final : public ListScreen {
  public:
-  GrainBill(const IngredientTables& tables, float& batchGallons, const std::string& beerName)
+  GrainBill(const IngredientTables& tables, float batchGallons, const SaveSection<GrainBillMade>& save)
       : malts_(tables.malts),
         batchGallons_(batchGallons),
-        beerName_(beerName),
+        save_(save),
         layout_(malts_.count, kGrainBillShape.rightColumn),
         pounds_(static_cast<std::size_t>(malts_.count) + 1, 0.0f) {}
 
@@ -48,11 +47,7 @@ class GrainBill final : public ListScreen {
   }
 
   void showStatus(con::Console& console, const ListLayout&) override {
-    std::vector<MaltAddition> additions;
-    for (int entry = 1; entry < volumeEntry(); ++entry) {
-      additions.push_back({malts_[entry].gravity, malts_[entry].color, pounds(entry)});
-    }
-    totals_ = grainTotals(additions, batchGallons_);
+    totals_ = grainTotals(made().malts, batchGallons_);
     writeTotals(console);
   }
 
@@ -77,10 +72,15 @@ class GrainBill final : public ListScreen {
     if (scrolled) redraw(console);
   }
 
-  void writeReport(con::Console& console) override {
-    std::vector<ReportMalt> malts;
-    for (int entry = 1; entry < volumeEntry(); ++entry) malts.push_back({malts_[entry].name, pounds(entry)});
-    writeGrainSection(console, beerName_, batchGallons_, malts, totals_.startingGravity(), totals_.color);
+  void writeReport(con::Console&) override { save_(made()); }
+
+  GrainBillMade made() const {
+    GrainBillMade bill{batchGallons_, {}};
+    for (int entry = 1; entry < volumeEntry(); ++entry) {
+      const MaltEntry& malt = malts_[entry];
+      bill.malts.push_back({malt.name, malt.gravity, malt.color, pounds(entry)});
+    }
+    return bill;
   }
 
  private:
@@ -112,8 +112,8 @@ class GrainBill final : public ListScreen {
   }
 
   const IngredientList<MaltEntry>& malts_;
-  float& batchGallons_;
-  const std::string& beerName_;
+  float batchGallons_;
+  const SaveSection<GrainBillMade>& save_;
   ListLayout layout_;
   std::vector<float> pounds_;  // entries 0 to n; slot 0 and the volume entry stay 0
   GrainTotals totals_;
@@ -121,10 +121,11 @@ class GrainBill final : public ListScreen {
 
 }  // namespace
 
-void runGrainBill(con::Console& console, const IngredientTables& tables, float& batchGallons,
-                  const std::string& beerName) {
-  GrainBill screen(tables, batchGallons, beerName);
+GrainBillMade runGrainBill(con::Console& console, const IngredientTables& tables, float batchGallons,
+                           const SaveSection<GrainBillMade>& save) {
+  GrainBill screen(tables, batchGallons, save);
   runListScreen(console, screen);
+  return screen.made();
 }
 
 }  // namespace formulator

@@ -17,10 +17,8 @@ namespace {
 
 template <class Number>
 bool askNumber(con::Console& console, std::string_view question, Number& answer) {
-  const std::uint64_t scrollsBefore = console.screen().scrollCount();
-  askOnQuestionRow(console, question);
-  const con::PromptOutcome outcome = console.promptInput("", answer);
-  return outcome.scrolled || console.screen().scrollCount() != scrollsBefore;
+  clearQuestionRow(console);
+  return console.promptAfterQuestion(question, answer).scrolled;
 }
 
 }  // namespace

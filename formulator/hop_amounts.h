@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "formulator/ingredients.h"
-#include "formulator/recipe_report.h"
+#include "formulator/recipe.h"
 
 namespace formulator {
 
@@ -33,13 +34,15 @@ bool askScrolls(con::Console& console, std::string_view question, std::int16_t& 
 void askHopAmounts(con::Console& console, std::string_view hopName, HopAmount& amount,
                    const std::function<void()>& redraw);
 
-// The report's view of the hops 1 to n.
+// The hops 1 to n with their amounts (slot 0 of `amounts` stays empty), as the screen gives them back.
 template <class Entry>
-std::vector<ReportHop> reportHops(const IngredientList<Entry>& list, const std::vector<HopAmount>& amounts) {
-  std::vector<ReportHop> hops;
+std::vector<RecipeHop> madeHops(const IngredientList<Entry>& list, const std::vector<HopAmount>& amounts) {
+  std::vector<RecipeHop> hops;
   for (int entry = 1; entry <= list.count; ++entry) {
     const HopAmount& amount = amounts.at(static_cast<std::size_t>(entry));
-    hops.push_back({list[entry].name, amount.ounces, amount.minutes});
+    RecipeHop hop{list[entry].name, 0, amount.ounces, amount.minutes};
+    if constexpr (requires { list[entry].bitterness; }) hop.bitterness = list[entry].bitterness;
+    hops.push_back(std::move(hop));
   }
   return hops;
 }

@@ -136,8 +136,8 @@ void pickEntry(con::Console& console, const std::vector<MarkerCell>& cells, int 
   if (key == con::keys::kEscape) selection = 0;
 }
 
-void askOnQuestionRow(con::Console& console, std::string_view question) {
-  writeRowText(console, kQuestionRow, question);
+void clearQuestionRow(con::Console& console) {
+  writeRowText(console, kQuestionRow, "");
 }
 
 void drawListScreen(con::Console& console, const ListScreen& screen, const ListLayout& layout) {

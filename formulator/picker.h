@@ -102,14 +102,14 @@ class ListScreen {
   virtual void showStatus(con::Console& console, const ListLayout& layout) = 0;
   // "+" (up) or "-" on the selected entry.
   virtual void stepAmount(int entry, bool up) = 0;
-  // Asks the entry's questions on the question row (see askOnQuestionRow).
+  // Asks the entry's questions on the question row (see clearQuestionRow).
   virtual void askAmount(con::Console& console, int entry) = 0;
-  // Writes the screen's section of the recipe report, from the sums as last computed.
+  // Hands what the user made on the screen to the recipe report.
   virtual void writeReport(con::Console& console) = 0;
 };
 
-// Blanks the question row and writes the question from its column 1; the answer's "? " follows it.
-void askOnQuestionRow(con::Console& console, std::string_view question);
+// Blanks the question row and puts the cursor at its column 1, where a question is then asked.
+void clearQuestionRow(con::Console& console);
 
 // Clears the screen and draws the headings, the column header and every entry with its current amounts;
 // also how a screen puts itself back after a question scrolled the text window.

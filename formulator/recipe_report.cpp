@@ -27,14 +27,15 @@ std::string using1(std::string_view fieldTemplate, const std::vector<con::UsingV
   return con::formatUsing(fieldTemplate, values).text;
 }
 
-void addHopLines(std::vector<std::string>& lines, std::string_view title, std::span<const ReportHop> hops) {
+void addHopLines(std::vector<std::string>& lines, std::string_view title,
+                 const std::vector<RecipeHop>& hops) {
   lines.emplace_back(kSeparator);
   lines.emplace_back(kSeparator);
   lines.emplace_back(title);
   lines.emplace_back(kHopHeader);
-  for (const ReportHop& hop : hops) {
+  for (const RecipeHop& hop : hops) {
     if (!(hop.ounces > 0)) continue;
-    lines.push_back(using1(kHopTemplate, {std::string(hop.name), hop.ounces, int{hop.minutes}}));
+    lines.push_back(using1(kHopTemplate, {hop.name, hop.ounces, int{hop.minutes}}));
   }
 }
 
@@ -67,58 +68,61 @@ void writeLines(con::Console& console, Mode mode, std::uint16_t offset,
 
 }  // namespace
 
-std::vector<std::string> grainSectionLines(std::string_view today, std::string_view beerName,
-                                           float batchGallons, std::span<const ReportMalt> malts,
-                                           float startingGravity, float color) {
+std::vector<std::string> grainSectionLines(const Recipe& recipe) {
+  const std::vector<RecipeMalt>& malts = recipe.malts.value();
+  const GrainTotals totals = grainTotals(malts, recipe.batchGallons);
   std::vector<std::string> lines;
-  lines.push_back("Homebrew recipe designed on " + std::string(today));
+  lines.push_back("Homebrew recipe designed on " + recipe.designedOn);
   lines.emplace_back(kSeparator);
-  lines.emplace_back(beerName);
-  lines.push_back("Recipe for " + con::plainNumberText(batchGallons) + " gallons of wort");
+  lines.push_back(recipe.beerName);
+  lines.push_back("Recipe for " + con::plainNumberText(recipe.batchGallons) + " gallons of wort");
   lines.emplace_back(kSeparator);
   lines.emplace_back("INGREDIENT         LBS");
-  for (const ReportMalt& malt : malts) {
+  for (const RecipeMalt& malt : malts) {
     if (!(malt.pounds > 0)) continue;
-    lines.push_back(using1(kMaltTemplate, {std::string(malt.name), malt.pounds}));
+    lines.push_back(using1(kMaltTemplate, {malt.name, malt.pounds}));
   }
-  lines.push_back(using1("Starting gravity will be #.###", {startingGravity}));
-  lines.push_back(using1("Color in degrees Lovibond will be ##.#", {color}));
+  lines.push_back(using1("Starting gravity will be #.###", {totals.startingGravity()}));
+  lines.push_back(using1("Color in degrees Lovibond will be ##.#", {totals.color}));
   return lines;
 }
 
-std::vector<std::string> boilingSectionLines(std::span<const ReportHop> hops, float units, float batchGallons,
-                                             std::string_view bitternessWord) {
+std::vector<std::string> boilingSectionLines(const Recipe& recipe) {
+  const std::vector<RecipeHop>& hops = recipe.boilingHops.value();
+  const float units = bitteringUnits(hops);
   std::vector<std::string> lines;
   addHopLines(lines, "BOILING HOPS", hops);
   lines.push_back(using1("Total home bittering units = ###.#", {units}));
-  lines.push_back(using1("or HBU's in 5 gallons = ###.#", {unitsInFiveGallons(units, batchGallons)}));
-  lines.push_back("The beer will be " + std::string(bitternessWord) + " bitter");
+  lines.push_back(using1("or HBU's in 5 gallons = ###.#", {unitsInFiveGallons(units, recipe.batchGallons)}));
+  lines.push_back("The beer will be " + std::string(bitternessWord(units, recipe.batchGallons)) + " bitter");
   return lines;
 }
 
-std::vector<std::string> finishingSectionLines(std::span<const ReportHop> hops, std::string_view flavor,
-                                               std::string_view aroma) {
+std::vector<std::string> finishingSectionLines(const Recipe& recipe) {
+  const std::vector<RecipeHop>& hops = recipe.finishingHops.value();
+  const HopCharacter character = hopCharacter(hops, recipe.batchGallons);
   std::vector<std::string> lines;
   addHopLines(lines, "FINISHING HOPS", hops);
-  lines.push_back("The beer will have " + std::string(flavor) + ", and " + std::string(aroma));
+  lines.push_back("The beer will have " + std::string(flavorWord(character.flavor)) + ", and " +
+                  std::string(aromaWord(character.aroma)));
   return lines;
 }
 
-void writeGrainSection(con::Console& console, std::string_view beerName, float batchGallons,
-                       std::span<const ReportMalt> malts, float startingGravity, float color) {
-  writeLines(console, Mode::kCreate, kCreateOffset,
-             grainSectionLines(console.todayText(), beerName, batchGallons, malts, startingGravity, color));
+void saveGrainBill(con::Console& console, Recipe& recipe, const GrainBillMade& made) {
+  recipe.batchGallons = made.batchGallons;
+  recipe.malts = made.malts;
+  recipe.designedOn = console.todayText();
+  writeLines(console, Mode::kCreate, kCreateOffset, grainSectionLines(recipe));
 }
 
-void appendBoilingSection(con::Console& console, std::span<const ReportHop> hops, float units,
-                          float batchGallons, std::string_view bitternessWord) {
-  writeLines(console, Mode::kAppend, kBoilingOffset,
-             boilingSectionLines(hops, units, batchGallons, bitternessWord));
+void saveBoilingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made) {
+  recipe.boilingHops = made;
+  writeLines(console, Mode::kAppend, kBoilingOffset, boilingSectionLines(recipe));
 }
 
-void appendFinishingSection(con::Console& console, std::span<const ReportHop> hops, std::string_view flavor,
-                            std::string_view aroma) {
-  writeLines(console, Mode::kAppend, kFinishingOffset, finishingSectionLines(hops, flavor, aroma));
+void saveFinishingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made) {
+  recipe.finishingHops = made;
+  writeLines(console, Mode::kAppend, kFinishingOffset, finishingSectionLines(recipe));
 }
 
 void offerPrintout(con::Console& console) {
@@ -126,6 +130,9 @@ void offerPrintout(con::Console& console) {
   std::string answer;
   console.promptInput("Do you want to print recipe to printer", answer);
   if (answer.empty() || (answer[0] != 'Y' && answer[0] != 'y')) return;
+  // The copy is the file itself, read back line by line as the printed form of the recipe: what reaches the
+  // paper is always what recipe.prn holds, and a report that has gone missing or unreadable since it was
+  // written ends the run with that file's error rather than printing something else.
   const ReportSite site(console, kPrintOffset);
   con::TextFile file(console);
   file.open(kReportFileName, con::FileMode::Input);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
+#include "formulator/recipe_report.h"
 #include "support/data_folder.h"
 
 namespace formulator {
@@ -28,17 +30,38 @@ struct Recorded {
   std::vector<float> grainBillSets;  // the volume each grain bill leaves behind, in order; none: unchanged
 };
 
+// A line of the report in the current folder, counted from 1, without its line end.
+std::string reportLine(int number) {
+  std::istringstream report(testsupport::readBytes(kReportFileName));
+  std::string line;
+  for (int at = 0; at < number; ++at) std::getline(report, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 RecipeScreens recordingScreens(Recorded& rec) {
   return {
-      [&rec](con::Console&, const IngredientTables& tables, float& gallons, const std::string& name) {
+      [&rec](con::Console&, const IngredientTables& tables, float gallons,
+             const SaveSection<GrainBillMade>& save) {
         EXPECT_EQ(tables.malts.count, 2);
-        rec.grainBills.emplace_back(gallons, name);
-        const std::size_t pass = rec.grainBills.size() - 1;
+        const float offered = gallons;
+        const std::size_t pass = rec.grainBills.size();
         if (pass < rec.grainBillSets.size()) gallons = rec.grainBillSets[pass];
+        // The name reaches the report with the grain section: its third line.
+        const GrainBillMade made{gallons, {}};
+        save(made);
+        rec.grainBills.emplace_back(offered, reportLine(3));
+        return made;
       },
-      [&rec](con::Console&, const IngredientTables&, float& gallons) { rec.boilingHops.push_back(gallons); },
-      [&rec](con::Console&, const IngredientTables&, float& gallons) {
+      [&rec](con::Console&, const IngredientTables&, float gallons,
+             const SaveSection<std::vector<RecipeHop>>&) {
+        rec.boilingHops.push_back(gallons);
+        return std::vector<RecipeHop>{};
+      },
+      [&rec](con::Console&, const IngredientTables&, float gallons,
+             const SaveSection<std::vector<RecipeHop>>&) {
         rec.finishingHops.push_back(gallons);
+        return std::vector<RecipeHop>{};
       },
       [&rec](con::Console&) { ++rec.printOffers; },
   };

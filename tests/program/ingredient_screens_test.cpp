@@ -8,6 +8,7 @@
 
 #include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
+#include "formulator/recipe_report.h"
 #include "formulator/screens.h"
 #include "support/data_folder.h"
 
@@ -57,11 +58,30 @@ class ScreenRun {
   }
   std::string report() const { return folder.read("recipe.prn"); }
 
+  // Each screen alone, saving its section as the main flow does; the volume the grain bill leaves is kept.
+  void grainBill(con::Console& console, const std::string& name = "Pale Ale") {
+    recipe.beerName = name;
+    gallons = runGrainBill(console, tables, gallons, [&](const GrainBillMade& made) {
+                saveGrainBill(console, recipe, made);
+              }).batchGallons;
+  }
+  void boilingHops(con::Console& console) {
+    recipe.batchGallons = gallons;
+    runBoilingHops(console, tables, gallons,
+                   [&](const std::vector<RecipeHop>& made) { saveBoilingHops(console, recipe, made); });
+  }
+  void finishingHops(con::Console& console) {
+    recipe.batchGallons = gallons;
+    runFinishingHops(console, tables, gallons,
+                     [&](const std::vector<RecipeHop>& made) { saveFinishingHops(console, recipe, made); });
+  }
+
   DataFolder folder;  // entered for the run, so the report lands there
   Harness harness{kModuleName, true};
   std::vector<con::Screen> snapshots;
   IngredientTables tables = fixtureTables();
   float gallons = 5.5f;
+  Recipe recipe;
 };
 
 // The grain bill's rows before anything is picked, for a volume of 5.5 gallons.
@@ -107,13 +127,13 @@ void expectMarkerAt(const con::Screen& screen, int row, int column) {
 }
 
 auto grainBill(ScreenRun& run, const std::string& name = "Pale Ale") {
-  return [&run, name](con::Console& console) { runGrainBill(console, run.tables, run.gallons, name); };
+  return [&run, name](con::Console& console) { run.grainBill(console, name); };
 }
 auto boilingHops(ScreenRun& run) {
-  return [&run](con::Console& console) { runBoilingHops(console, run.tables, run.gallons); };
+  return [&run](con::Console& console) { run.boilingHops(console); };
 }
 auto finishingHops(ScreenRun& run) {
-  return [&run](con::Console& console) { runFinishingHops(console, run.tables, run.gallons); };
+  return [&run](con::Console& console) { run.finishingHops(console); };
 }
 
 TEST(GrainBill, FirstDrawingAndEscAsTheFirstKey) {
@@ -500,19 +520,19 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
       {"grain bill: abc, then 2",
        "",
        {"Enter", "abc", "Enter", "2", "Enter"},
-       [](con::Console& c, ScreenRun& r) { runGrainBill(c, r.tables, r.gallons, "Pale Ale"); },
+       [](con::Console& c, ScreenRun& r) { r.grainBill(c); },
        rows24(grain, {})},
       {"boiling hops: abc, then 2; 40000 minutes overflow, then 30",
        "",
        {"Enter", "abc", "Enter", "2", "Enter", "40000", "Enter", "30", "Enter"},
-       [](con::Console& c, ScreenRun& r) { runBoilingHops(c, r.tables, r.gallons); },
+       [](con::Console& c, ScreenRun& r) { r.boilingHops(c); },
        rows24(boiling,
               {{21, "The beer has  5.00  bittering units, or  0.91  per gallon in  5.50  gals of wort"},
                {22, "The beer will be very mildly bitter"}})},
       {"finishing hops: abc on both questions",
        "",
        {"Enter", "abc", "Enter", "1", "Enter", "abc", "Enter", "15", "Enter"},
-       [](con::Console& c, ScreenRun& r) { runFinishingHops(c, r.tables, r.gallons); },
+       [](con::Console& c, ScreenRun& r) { r.finishingHops(c); },
        rows24({finishingTop[0], finishingTop[1], finishingTop[2],
                "X  Hallertau          1.00 15              Saaz               0.00  0",
                spaces(40) + "   Twenty Characters  0.00  0"},
@@ -520,7 +540,7 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
       {"boiling hops: a name so long that writing the question scrolls",
        std::string(170, 'N'),
        {"Enter", "2", "Enter", "30", "Enter"},
-       [](con::Console& c, ScreenRun& r) { runBoilingHops(c, r.tables, r.gallons); },
+       [](con::Console& c, ScreenRun& r) { r.boilingHops(c); },
        rows24({boiling[0], boiling[1], boiling[2],
                "X  NNNNNNNNNNNNNNNNN  5.0  2.00 30         Cascade            6.5  0.00  0", boiling[4]},
               {{21, "The beer has  5.00  bittering units, or  0.91  per gallon in  5.50  gals of wort"},
@@ -528,7 +548,7 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
       {"finishing hops: a name so long that the question runs onto row 24",
        "A Finishing Hop With A Name Of Fifty-Two Characters",
        {"Enter", "1", "Enter", "15", "Enter"},
-       [](con::Console& c, ScreenRun& r) { runFinishingHops(c, r.tables, r.gallons); },
+       [](con::Console& c, ScreenRun& r) { r.finishingHops(c); },
        rows24({finishingTop[0], finishingTop[1], finishingTop[2],
                "X  A Finishing Hop W  1.00 15              Saaz               0.00  0",
                spaces(40) + "   Twenty Characters  0.00  0"},

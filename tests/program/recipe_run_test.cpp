@@ -261,8 +261,11 @@ TEST(RecipeRun, ReportThatCannotBeCreatedEndsWithTheReport) {
   tables.malts.count = 2;
   Harness harness(kModuleName, true);
   harness.terminal.script({"Esc", "x"});
-  float gallons = 5.5f;
-  EXPECT_EQ(harness.run([&](con::Console& console) { runGrainBill(console, tables, gallons, "Pale Ale"); }),
+  Recipe recipe{5.5f, "Pale Ale", {}, {}, {}, {}};
+  EXPECT_EQ(harness.run([&](con::Console& console) {
+    runGrainBill(console, tables, recipe.batchGallons,
+                 [&](const GrainBillMade& made) { saveGrainBill(console, recipe, made); });
+  }),
             con::exit_status::kFatal);
   EXPECT_NE(harness.text().find("Path/File access error in line 120 of module KAVROLIN at address "),
             std::string::npos)
