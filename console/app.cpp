@@ -1,7 +1,10 @@
 // Runs a program on the real devices and turns its ending into an exit status.
 #include "console/app.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "console/system/alsa_sound.h"
 #include "console/system/cups_printer.h"
@@ -9,7 +12,31 @@
 
 namespace con {
 
+namespace {
+
+// The current folder as the user would write it: the home folder as "~".
+std::string currentFolder() {
+  std::error_code ec;
+  std::string folder = std::filesystem::current_path(ec).string();
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') {
+    const std::string prefix(home);
+    if (folder == prefix) return "~";
+    if (folder.rfind(prefix + "/", 0) == 0) return "~" + folder.substr(prefix.size());
+  }
+  return folder;
+}
+
+}  // namespace
+
+std::string commandName(std::string_view moduleName) {
+  std::string name;
+  for (char ch : moduleName) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return name;
+}
+
 int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
+  program.folder = currentFolder();
   std::unique_ptr<Terminal> terminal = makeSystemTerminal();
   SystemClock clock;
   std::unique_ptr<SoundSink> sound = makeAlsaSoundSink();
@@ -24,7 +51,10 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
     note = exit.note;
   }
   terminal->finish(console.screen());
-  if (!note.empty()) std::fprintf(stderr, "%s: %s\n", console.moduleName().c_str(), note.c_str());
+  // What really failed, once the terminal is restored.
+  if (!note.empty()) {
+    std::fprintf(stderr, "%s: %s\n", commandName(console.moduleName()).c_str(), note.c_str());
+  }
   return status;
 }
 

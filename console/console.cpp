@@ -26,7 +26,8 @@ void Console::clearScreen() { screen_.clear(); }
 void Console::setColor(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) {
   if ((!foreground && !background && !border) || !inRange(foreground, 0, 31) || !inRange(background, 0, 15) ||
       !inRange(border, 0, 15)) {
-    fatalError(err::kIllegalFunctionCall);
+    fatalError(err::kIllegalFunctionCall,
+               "setColor: a colour out of range (foreground 0 to 31, background and border 0 to 15)");
   }
   if (foreground) screen_.setForeground(*foreground);
   if (background) screen_.setBackground(*background);
@@ -35,7 +36,8 @@ void Console::setColor(std::optional<int> foreground, std::optional<int> backgro
 
 void Console::locate(std::optional<int> row, std::optional<int> column, std::optional<int> cursorVisible) {
   if (!inRange(row, 1, 25) || !inRange(column, 1, 80) || !inRange(cursorVisible, 0, 1)) {
-    fatalError(err::kIllegalFunctionCall);
+    fatalError(err::kIllegalFunctionCall,
+               "locate: out of range (row 1 to 25, column 1 to 80, cursor 0 or 1)");
   }
   screen_.moveCursor(row.value_or(screen_.row()), column.value_or(screen_.col()));
   if (cursorVisible) screen_.setCursorVisible(*cursorVisible == 1);
@@ -111,7 +113,8 @@ std::string Console::waitKey() {
 
 void Console::endOfInput() {
   closeFiles();
-  exitNow(exit_status::kFatal, "keyboard input ended while the program was waiting for a key");
+  if (exitNote_.empty()) exitNote_ = "keyboard input ended while the program was waiting for a key";
+  exitNow(exit_status::kFatal);
 }
 
 void Console::closeFiles() {
@@ -126,11 +129,11 @@ void Console::writeKeepingColors(std::string_view text) {
   for (char ch : text) screen_.putCharKeepColors(static_cast<std::uint8_t>(ch));
 }
 
-void Console::exitNow(int status, std::string note) {
+void Console::exitNow(int status) {
   ending_ = true;
   finishPrinter();
   present();
-  throw ProgramExit{status, std::move(note)};
+  throw ProgramExit{status, exitNote_};
 }
 
 void Console::endProgram() {
@@ -139,20 +142,26 @@ void Console::endProgram() {
   exitNow(exit_status::kNormal);
 }
 
-void Console::fatalError(int number) { fatalError(number, site_); }
+void Console::fatalError(int number, std::string why) { fatalError(number, site_, std::move(why)); }
 
-void Console::fatalError(int number, const ErrorSite& site) {
-  std::error_code ec;
-  if (number == err::kFileNotFound && !program_.sampleDir.empty() &&
-      std::filesystem::is_directory(program_.sampleDir, ec)) {
-    exitNote_ = "a data file is missing from this folder; copy the sample files from " + program_.sampleDir +
-                " into it";
+void Console::fatalError(int number, const ErrorSite& site, std::string why) {
+  if (why.empty()) why = errorMessage(number);
+  if (number == err::kFileNotFound) {
+    // Where the program looked, and where the files it needs can be had.
+    std::string where;
+    if (!program_.folder.empty()) where = "in " + program_.folder;
+    std::error_code ec;
+    if (!program_.sampleDir.empty() && std::filesystem::is_directory(program_.sampleDir, ec)) {
+      where += (where.empty() ? "" : "; ") + std::string("copy the sample files from ") + program_.sampleDir;
+    }
+    if (!where.empty()) why += " (" + where + ")";
   }
-  finishWithReport(errorMessage(number), locationText(program_.moduleName, site), exit_status::kFatal);
+  finishWithReport(errorMessage(number), locationText(program_.moduleName, site), std::move(why));
 }
 
-void Console::fatalError(std::string_view message) {
-  finishWithReport(message, locationText(program_.moduleName, site_), exit_status::kFatal);
+void Console::fatalError(std::string_view message, std::string why) {
+  if (why.empty()) why = message;
+  finishWithReport(message, locationText(program_.moduleName, site_), std::move(why));
 }
 
 void Console::breakEnding() {
@@ -164,7 +173,9 @@ void Console::breakEnding() {
   waitForEndingKey(exit_status::kBreak);
 }
 
-void Console::finishWithReport(std::string_view message, std::string_view location, int status) {
+void Console::finishWithReport(std::string_view message, std::string_view location, std::string why) {
+  const int status = exit_status::kFatal;
+  if (exitNote_.empty()) exitNote_ = std::move(why);
   if (ending_) exitNow(status);  // a failure while ending: leave at once
   ending_ = true;
   screen_.newline();
@@ -194,7 +205,7 @@ void Console::waitForEndingKey(int status) {
     program_.breakKeyEnds = breakKeyEnds;
     screen_.newline();
   }
-  exitNow(status, exitNote_);
+  exitNow(status);
 }
 
 }  // namespace con

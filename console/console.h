@@ -51,6 +51,7 @@ struct ProgramInfo {
   std::string moduleName;     // "KELDRIM" or "KAVROLIN"
   bool breakKeyEnds = false;  // the interrupt key ends the program (formulator) or is ignored (guide)
   std::string sampleDir = {};  // where the installed sample data files are, named when a data file is missing
+  std::string folder = {};     // the folder the data files are opened in, as the user would write it
 };
 
 class Console {
@@ -98,9 +99,14 @@ class Console {
 
   // --- Endings ---
   [[noreturn]] void endProgram();
-  [[noreturn]] void fatalError(int number);
-  [[noreturn]] void fatalError(int number, const ErrorSite& site);
-  [[noreturn]] void fatalError(std::string_view message);  // a report of our own, at the current site
+  // Every fatal ending leaves one line for standard error, written once the terminal is restored: `why` says
+  // what really failed, naming the file and the system's reason ("hop.dat: No such file or directory") or the
+  // printer's. Without it the line is the report's message. The first failure of a run gives the line.
+  [[noreturn]] void fatalError(int number, std::string why = {});
+  [[noreturn]] void fatalError(int number, const ErrorSite& site, std::string why = {});
+  [[noreturn]] void fatalError(std::string_view message, std::string why = {});  // a report of our own
+  // A printer error, explained in the words of the print system (the backend's failure reason).
+  [[noreturn]] void printerError(int number);
   [[noreturn]] void breakEnding();
   void setErrorSite(const ErrorSite& site) { site_ = site; }
   const ErrorSite& errorSite() const { return site_; }
@@ -125,9 +131,9 @@ class Console {
   OpenChannel* channel() const { return channel_; }
 
  private:
-  [[noreturn]] void finishWithReport(std::string_view message, std::string_view location, int status);
+  [[noreturn]] void finishWithReport(std::string_view message, std::string_view location, std::string why);
   [[noreturn]] void waitForEndingKey(int status);
-  [[noreturn]] void exitNow(int status, std::string note = {});
+  [[noreturn]] void exitNow(int status);
   [[noreturn]] void endOfInput();
   void gatherInput(bool wait);
   void closeFiles();
@@ -146,7 +152,8 @@ class Console {
   std::unique_ptr<Printer> printer_;
   bool ending_ = false;
   bool inputEnded_ = false;
-  std::string exitNote_;  // a line for standard error after the terminal is restored
+  std::string
+      exitNote_;  // the line for standard error after the terminal is restored (without the program name)
 };
 
 }  // namespace con

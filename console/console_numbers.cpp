@@ -13,7 +13,9 @@ void Console::putNumber(float value) {
 void Console::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
   const UsingText out = formatUsing(fieldTemplate, values);
   screen_.writeText(out.text);
-  if (out.error != 0) fatalError(out.error);
+  if (out.error != 0)
+    fatalError(out.error,
+               "putUsing: cannot show a value by the template \"" + std::string(fieldTemplate) + "\"");
   if (endLine) screen_.newline();
 }
 

@@ -6,9 +6,9 @@ namespace con {
 
 Printer& Console::printer() {
   if (!printer_) {
-    if (devices_.printer == nullptr) fatalError(err::kDeviceUnavailable);
+    if (devices_.printer == nullptr) fatalError(err::kDeviceUnavailable, "printer: there is no printer");
     const int error = devices_.printer->open();
-    if (error != 0) fatalError(error);
+    if (error != 0) printerError(error);
     printer_ = std::make_unique<Printer>(*this, *devices_.printer);
   }
   return *printer_;
@@ -18,7 +18,13 @@ Printer& Console::printer() {
 void Console::finishPrinter() {
   if (!printer_) return;
   const int error = printer_->submitRest();
-  if (error != 0 && !ending_) fatalError(error);
+  if (error != 0 && !ending_) printerError(error);
+}
+
+void Console::printerError(int number) {
+  std::string reason = devices_.printer ? devices_.printer->failureReason() : std::string();
+  if (reason.empty()) reason = errorMessage(number);
+  fatalError(number, "printer: " + reason);
 }
 
 }  // namespace con

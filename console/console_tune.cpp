@@ -7,7 +7,8 @@ namespace con {
 void Console::playTune(std::string_view tune) {
   present();
   if (!tunes_) tunes_ = std::make_unique<TunePlayer>(devices_.clock, devices_.sound);
-  if (!tunes_->play(tune)) fatalError(err::kIllegalFunctionCall);
+  if (!tunes_->play(tune))
+    fatalError(err::kIllegalFunctionCall, "playTune: not a tune: \"" + std::string(tune) + "\"");
 }
 
 }  // namespace con

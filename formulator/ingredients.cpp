@@ -35,12 +35,11 @@ void checkCount(con::Console& console, const ListFile& file, std::int16_t count)
   const int limit = std::min(file.screenLimit, tableCapacity);
   if (count >= 1 && count <= limit) return;
   setLoadSite(console, file, LoadStep::kLimit);
-  if (count < 1) {
-    console.fatalError("Too few records in " + std::string(file.name) + " (" + std::to_string(count) +
-                       "; at least 1)");
-  }
-  console.fatalError("Too many records in " + std::string(file.name) + " (" + std::to_string(count) +
-                     "; at most " + std::to_string(limit) + ")");
+  const std::string counted = std::string(file.name) + " (" + std::to_string(count);
+  const std::string why = std::string(file.name) + ": " + std::to_string(count) + " records, ";
+  if (count < 1) console.fatalError("Too few records in " + counted + "; at least 1)", why + "at least 1");
+  console.fatalError("Too many records in " + counted + "; at most " + std::to_string(limit) + ")",
+                     why + "at most " + std::to_string(limit));
 }
 
 void readRecord(con::TextFile& file, MaltEntry& entry) {

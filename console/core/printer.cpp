@@ -102,7 +102,10 @@ void Printer::putNumber(float value) {
 void Printer::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
   const UsingText out = formatUsing(fieldTemplate, values);
   for (char ch : out.text) send(static_cast<std::uint8_t>(ch));  // template output has no fit rule
-  if (out.error != 0) console_.fatalError(out.error);
+  if (out.error != 0) {
+    console_.fatalError(
+        out.error, "printer: cannot print a value by the template \"" + std::string(fieldTemplate) + "\"");
+  }
   if (endLine) this->endLine();
 }
 
@@ -110,7 +113,7 @@ void Printer::submitPage() {
   std::string page = std::move(page_);
   page_.clear();
   const int error = backend_.submit(page);
-  if (error != 0) console_.fatalError(error);
+  if (error != 0) console_.printerError(error);
 }
 
 int Printer::submitRest() {

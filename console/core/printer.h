@@ -20,6 +20,9 @@ class PrinterBackend {
   // One page (or what was left at the end of the run) as one job. A job that failed is not left to print
   // later.
   virtual int submit(std::string_view bytes) = 0;
+  // Why the last call failed, in the print system's words ("queue 'lab' is not accepting jobs"); empty when
+  // there is nothing to add to the error's message.
+  virtual std::string failureReason() const { return {}; }
 };
 
 // What a print queue says about itself.

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <system_error>
 
+#include "console/core/cp437.h"
 #include "console/core/number_format.h"
 
 namespace con {
@@ -16,6 +18,13 @@ constexpr int kMaxBufferSize = 32767;
 
 // The smallest magnitude that no longer rounds to a finite float: FLT_MAX plus half of its last unit.
 const double kFloatOverflowEdge = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+
+constexpr std::string_view kNothingLeft = "the file ends before everything the program reads from it";
+
+// The field as the screen would show it, so no byte from the file reaches the terminal raw.
+std::string outOfRange(std::string_view field, std::string_view kind) {
+  return "'" + cp437ToUtf8(field) + "' is out of range for " + std::string(kind);
+}
 
 bool opening(FileStep step) {
   return step == FileStep::OpenInput || step == FileStep::OpenOutput;
@@ -66,16 +75,24 @@ TextFile::~TextFile() {
   if (handle_) closeForEnding();
 }
 
-void TextFile::fail(int number) {
-  console_.fatalError(number);
+void TextFile::fail(int number, std::string_view why) {
+  console_.fatalError(number, name_ + ": " + std::string(why));
+}
+
+// The operating system's own words for the failure, as ls or cat would give them.
+void TextFile::failWithSystemError(int osError, FileStep step) {
+  fail(fileErrorNumber(osError, step), std::generic_category().message(osError));
 }
 
 void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
-  if (bufferSize < 1 || bufferSize > kMaxBufferSize) fail(err::kIllegalFunctionCall);
   if (handle_) close();
-  OpenResult opened = files_.open(std::string(name), mode);
+  name_ = name;
+  if (bufferSize < 1 || bufferSize > kMaxBufferSize) {
+    fail(err::kIllegalFunctionCall, "buffer size " + std::to_string(bufferSize) + " is outside 1 to 32767");
+  }
+  OpenResult opened = files_.open(name_, mode);
   if (!opened.handle) {
-    fail(fileErrorNumber(opened.error, mode == FileMode::Input ? FileStep::OpenInput : FileStep::OpenOutput));
+    failWithSystemError(opened.error, mode == FileMode::Input ? FileStep::OpenInput : FileStep::OpenOutput);
   }
   handle_ = std::move(opened.handle);
   mode_ = mode;
@@ -91,7 +108,7 @@ void TextFile::close() {
   std::unique_ptr<FileHandle> handle = std::move(handle_);
   const int error = handle->close();
   // Closing an input file cannot fail; for a written file the system may report a late write failure here.
-  if (error != 0 && mode_ != FileMode::Input) fail(fileErrorNumber(error, FileStep::Close));
+  if (error != 0 && mode_ != FileMode::Input) failWithSystemError(error, FileStep::Close);
 }
 
 void TextFile::closeForEnding() {
@@ -102,11 +119,11 @@ void TextFile::closeForEnding() {
 
 void TextFile::requireInput() {
   // A closed file or one opened for writing cannot be read.
-  if (!handle_ || mode_ != FileMode::Input) fail(err::kBadFileMode);
+  if (!handle_ || mode_ != FileMode::Input) fail(err::kBadFileMode, "not open for reading");
 }
 
 void TextFile::requireOutput() {
-  if (!handle_ || mode_ == FileMode::Input) fail(err::kBadFileMode);
+  if (!handle_ || mode_ == FileMode::Input) fail(err::kBadFileMode, "not open for writing");
 }
 
 // --- Reading ---
@@ -115,7 +132,7 @@ int TextFile::peek() {
   if (pos_ == len_) {
     if (physicalEnd_) return kEnd;
     const long n = handle_->read(buffer_.data(), buffer_.size());
-    if (n < 0) fail(fileErrorNumber(static_cast<int>(-n), FileStep::Read));
+    if (n < 0) failWithSystemError(static_cast<int>(-n), FileStep::Read);
     pos_ = 0;
     len_ = static_cast<std::size_t>(n);
     if (n == 0) {
@@ -157,7 +174,7 @@ bool TextFile::atEnd() {
 void TextFile::readItem(std::string& text) {
   requireInput();
   skipSpaces();
-  if (peek() == kEnd) fail(err::kInputPastEnd);
+  if (peek() == kEnd) fail(err::kInputPastEnd, kNothingLeft);
   std::string item;
   if (peek() == '"') {
     advance();
@@ -179,7 +196,7 @@ void TextFile::readItem(std::string& text) {
 std::string TextFile::readNumberField() {
   requireInput();
   skipSpaces();
-  if (peek() == kEnd) fail(err::kInputPastEnd);
+  if (peek() == kEnd) fail(err::kInputPastEnd, kNothingLeft);
   std::string field;
   for (int ch = peek(); ch != kEnd && ch != ',' && ch != ' ' && ch != '\r'; ch = peek()) {
     advance();
@@ -190,20 +207,22 @@ std::string TextFile::readNumberField() {
 }
 
 void TextFile::readItem(std::int16_t& whole) {
-  const double value = std::nearbyint(Console::textToNumber(readNumberField()));  // halves to even
-  if (!(value >= INT16_MIN && value <= INT16_MAX)) fail(err::kOverflow);
+  const std::string field = readNumberField();
+  const double value = std::nearbyint(Console::textToNumber(field));  // halves to even
+  if (!(value >= INT16_MIN && value <= INT16_MAX)) fail(err::kOverflow, outOfRange(field, "a whole number"));
   whole = static_cast<std::int16_t>(value);
 }
 
 void TextFile::readItem(float& quantity) {
-  const double value = Console::textToNumber(readNumberField());
-  if (!(std::fabs(value) < kFloatOverflowEdge)) fail(err::kOverflow);
+  const std::string field = readNumberField();
+  const double value = Console::textToNumber(field);
+  if (!(std::fabs(value) < kFloatOverflowEdge)) fail(err::kOverflow, outOfRange(field, "a number"));
   quantity = static_cast<float>(value);
 }
 
 std::string TextFile::readLine() {
   requireInput();
-  if (peek() == kEnd) fail(err::kInputPastEnd);
+  if (peek() == kEnd) fail(err::kInputPastEnd, kNothingLeft);
   std::string line;
   for (int ch = take(); ch != kEnd; ch = take()) {
     if (ch == '\r') {
@@ -220,8 +239,8 @@ std::string TextFile::readLine() {
 void TextFile::writeBytes(std::string_view bytes) {
   while (!bytes.empty()) {
     const long n = handle_->write(bytes);
-    if (n < 0) fail(fileErrorNumber(static_cast<int>(-n), FileStep::Write));
-    if (n == 0) fail(err::kDiskFull);  // the disk takes nothing more
+    if (n < 0) failWithSystemError(static_cast<int>(-n), FileStep::Write);
+    if (n == 0) failWithSystemError(ENOSPC, FileStep::Write);  // the disk takes nothing more
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -248,7 +267,8 @@ void TextFile::putUsing(std::string_view fieldTemplate, const std::vector<UsingV
   UsingText out = formatUsing(fieldTemplate, values);
   if (endLine && out.error == 0) out.text += "\r\n";
   writeBytes(out.text);  // what came before a template error is written, as on the screen
-  if (out.error != 0) fail(out.error);
+  if (out.error != 0)
+    fail(out.error, "cannot write a value by the template \"" + std::string(fieldTemplate) + "\"");
 }
 
 }  // namespace con

@@ -64,11 +64,15 @@ class TextFile final : public OpenChannel {
   void requireInput();
   void requireOutput();
   void writeBytes(std::string_view bytes);
-  [[noreturn]] void fail(int number);
+  // Ends the run with `number`; `why` says what failed, after the file's name, for the line on standard
+  // error.
+  [[noreturn]] void fail(int number, std::string_view why);
+  [[noreturn]] void failWithSystemError(int osError, FileStep step);
 
   Console& console_;
   FileSystem& files_;
   std::unique_ptr<FileHandle> handle_;
+  std::string name_;
   FileMode mode_ = FileMode::Input;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;

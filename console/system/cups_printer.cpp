@@ -20,6 +20,7 @@ namespace con {
   X(cupsFreeDests)            \
   X(cupsGetNamedDest)         \
   X(cupsLastError)            \
+  X(cupsLastErrorString)      \
   X(cupsServer)               \
   X(cupsStartDocument)        \
   X(cupsWriteRequestData)     \
@@ -43,6 +44,12 @@ struct CupsCalls {
 #define CUPS_PRINTER_DECLARE(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   CUPS_PRINTER_CALLS(CUPS_PRINTER_DECLARE)
 #undef CUPS_PRINTER_DECLARE
+};
+
+// A failure and its reason in the print system's words.
+struct Failure {
+  int number = 0;
+  std::string reason;
 };
 
 namespace {
@@ -148,55 +155,101 @@ std::optional<int> jobState(const CupsCalls& c, http_t* http, int job) {
   return c.ippGetInteger(a, 0);
 }
 
+std::string queueText(const char* queue) {
+  return "queue '" + std::string(queue) + "'";
+}
+
+// What a queue's state that stops printing means, for the reason of its error.
+Failure queueFailure(const char* queue, const QueueState& state, int number) {
+  std::string reasons;
+  for (const std::string& r : state.reasons) {
+    if (r != "none") reasons += (reasons.empty() ? " (" : ", ") + r;
+  }
+  if (!reasons.empty()) reasons += ")";
+  switch (number) {
+    case err::kOutOfPaper:
+      return {number, queueText(queue) + " is out of paper" + reasons};
+    case err::kDeviceFault:
+      return {number, queueText(queue) + " reports a fault" + reasons};
+    default:
+      if (!state.accepting) return {number, queueText(queue) + " is not accepting jobs"};
+      if (state.stopped) return {number, queueText(queue) + " is stopped" + reasons};
+      return {number, queueText(queue) + " is not ready" + reasons};
+  }
+}
+
+Failure unanswered(const CupsCalls& c, const char* queue) {
+  return {err::kDeviceIoError, queueText(queue) + ": " + c.cupsLastErrorString()};
+}
+
 // Why a job could not even be created.
-int creationFailure(const CupsCalls& c, http_t* http) {
+Failure creationFailure(const CupsCalls& c, http_t* http, const char* queue) {
   switch (c.cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-      return err::kDeviceTimeout;
+      return {err::kDeviceTimeout, queueText(queue) + " is not accepting jobs"};
     case IPP_STATUS_ERROR_NOT_FOUND:
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-      return err::kDeviceUnavailable;
-    default:
+      return {err::kDeviceUnavailable, queueText(queue) + ": " + c.cupsLastErrorString()};
+    default: {
       // A lost connection reads as an internal error: if the destination is gone too, there is no printer.
-      return defaultDestination(c, http) ? err::kDeviceIoError : err::kDeviceUnavailable;
+      Failure failure = unanswered(c, queue);
+      if (!defaultDestination(c, http)) failure.number = err::kDeviceUnavailable;
+      return failure;
+    }
   }
 }
 
 // Always raw: the bytes are code page 437 with CR LF and form feeds, which no text filter may touch.
-int sendDocument(const CupsCalls& c, http_t* http, const char* queue, int job, const std::string& title,
-                 std::string_view bytes) {
+Failure sendDocument(const CupsCalls& c, http_t* http, const char* queue, int job, const std::string& title,
+                     std::string_view bytes) {
   if (c.cupsStartDocument(http, queue, job, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-    return err::kDeviceIoError;
+    return unanswered(c, queue);
   }
   const bool written = c.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   const ipp_status_t finished = c.cupsFinishDocument(http, queue);
-  if (!written) return err::kDeviceIoError;
-  if (finished == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return err::kDeviceTimeout;
-  return finished <= IPP_STATUS_OK_EVENTS_COMPLETE ? 0 : err::kDeviceIoError;
+  if (!written) return {err::kDeviceIoError, queueText(queue) + ": the job's data could not be sent"};
+  if (finished == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
+    return {err::kDeviceTimeout, queueText(queue) + " is not accepting jobs"};
+  }
+  if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) return unanswered(c, queue);
+  return {};
 }
 
 // Until the job has printed or failed, or the limit has passed with the queue still working on it.
-int watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, const char* queue, int job,
-             const std::vector<std::string>& oldReasons) {
+Failure watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, const char* queue, int job,
+                 const std::vector<std::string>& oldReasons) {
   const Nanos deadline = clock.now() + limit;
   Nanos pause = kFirstPause;
   for (;;) {
     const std::optional<int> state = jobState(c, http, job);
-    if (!state) return err::kDeviceIoError;
-    if (*state == IPP_JSTATE_COMPLETED) return 0;
-    if (*state == IPP_JSTATE_CANCELED || *state == IPP_JSTATE_ABORTED) return err::kDeviceIoError;
+    if (!state) return unanswered(c, queue);
+    if (*state == IPP_JSTATE_COMPLETED) return {};
+    if (*state == IPP_JSTATE_CANCELED || *state == IPP_JSTATE_ABORTED) {
+      return {err::kDeviceIoError, "job " + std::to_string(job) + " on " + queueText(queue) + " was " +
+                                       (*state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted")};
+    }
     const std::optional<QueueState> queueNow = queueState(c, http, queue);
-    if (!queueNow) return err::kDeviceIoError;
+    if (!queueNow) return unanswered(c, queue);
     const int error = queueErrorNumber(*queueNow, *state == IPP_JSTATE_PROCESSING, oldReasons);
-    if (error != 0) return error;
+    if (error != 0) return queueFailure(queue, *queueNow, error);
     const Nanos now = clock.now();
-    if (now >= deadline) return 0;  // still queued on a working printer: it prints in its turn
+    if (now >= deadline) return {};  // still queued on a working printer: it prints in its turn
     clock.sleepUntil(std::min(now + pause, deadline));
     pause = std::min(pause * 2, kLongestPause);
   }
 }
 
+constexpr const char* kNoDestination = "no default destination (set one with lpoptions -d, or PRINTER)";
+
+std::string noServer(const CupsCalls& c) {
+  return "no print server answers at " + std::string(c.cupsServer());
+}
+
 }  // namespace
+
+int CupsPrinter::fail(const Failure& failure) {
+  return fail(failure.number, failure.reason);
+}
 
 CupsPrinter::CupsPrinter(Clock& clock, std::string jobTitle, Nanos watchLimit, std::string library)
     : clock_(clock), jobTitle_(std::move(jobTitle)), watchLimit_(watchLimit), library_(std::move(library)) {}
@@ -211,36 +264,45 @@ const CupsCalls* CupsPrinter::calls() {
   return calls_.get();
 }
 
+int CupsPrinter::fail(int number, std::string reason) {
+  reason_ = std::move(reason);
+  return number;
+}
+
 int CupsPrinter::open() {
   const CupsCalls* c = calls();
-  if (c == nullptr) return err::kDeviceUnavailable;
+  if (c == nullptr)
+    return fail(err::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded");
   const Connection http = connectToServer(*c);
-  if (!http) return err::kDeviceUnavailable;
+  if (!http) return fail(err::kDeviceUnavailable, noServer(*c));
   const Destination dest = defaultDestination(*c, http.get());
-  if (!dest) return err::kDeviceUnavailable;
+  if (!dest) return fail(err::kDeviceUnavailable, kNoDestination);
   const std::optional<QueueState> state = queueState(*c, http.get(), dest->name);
-  if (!state) return err::kDeviceIoError;
-  return queueErrorNumber(*state, false);
+  if (!state) return fail(unanswered(*c, dest->name));
+  const int error = queueErrorNumber(*state, false);
+  return error == 0 ? 0 : fail(queueFailure(dest->name, *state, error));
 }
 
 int CupsPrinter::submit(std::string_view bytes) {
   const CupsCalls* c = calls();
-  if (c == nullptr) return err::kDeviceUnavailable;
+  if (c == nullptr)
+    return fail(err::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded");
   const Connection connection = connectToServer(*c);
-  if (!connection) return err::kDeviceUnavailable;
+  if (!connection) return fail(err::kDeviceUnavailable, noServer(*c));
   http_t* http = connection.get();
   const Destination dest = defaultDestination(*c, http);
-  if (!dest) return err::kDeviceUnavailable;
+  if (!dest) return fail(err::kDeviceUnavailable, kNoDestination);
   const std::optional<QueueState> before = queueState(*c, http, dest->name);
   const int job = c->cupsCreateJob(http, dest->name, jobTitle_.c_str(), 0, nullptr);
-  if (job == 0) return creationFailure(*c, http);
-  int error = sendDocument(*c, http, dest->name, job, jobTitle_, bytes);
-  if (error == 0) {
-    error = watchJob(*c, http, clock_, watchLimit_, dest->name, job,
-                     before ? before->reasons : std::vector<std::string>{});
+  if (job == 0) return fail(creationFailure(*c, http, dest->name));
+  Failure failure = sendDocument(*c, http, dest->name, job, jobTitle_, bytes);
+  if (failure.number == 0) {
+    failure = watchJob(*c, http, clock_, watchLimit_, dest->name, job,
+                       before ? before->reasons : std::vector<std::string>{});
   }
-  if (error != 0) c->cupsCancelJob2(http, dest->name, job, 0);
-  return error;
+  if (failure.number == 0) return 0;
+  c->cupsCancelJob2(http, dest->name, job, 0);
+  return fail(failure);
 }
 
 }  // namespace con

@@ -12,6 +12,7 @@
 namespace con {
 
 struct CupsCalls;
+struct Failure;
 
 // Each job is watched until it has printed, has failed, or `watchLimit` has passed with the queue still
 // working on it (a busy queue is no error). A job that failed is cancelled so that it never prints later.
@@ -31,10 +32,14 @@ class CupsPrinter final : public PrinterBackend {
 
   int open() override;
   int submit(std::string_view bytes) override;
+  std::string failureReason() const override { return reason_; }
 
  private:
   // The library's calls, loaded on the first use; null when it cannot be loaded.
   const CupsCalls* calls();
+  // Keeps the reason of a failure for failureReason and returns its error number.
+  int fail(int number, std::string reason);
+  int fail(const Failure& failure);
 
   Clock& clock_;
   std::string jobTitle_;
@@ -42,6 +47,7 @@ class CupsPrinter final : public PrinterBackend {
   std::string library_;
   bool loadTried_ = false;
   std::unique_ptr<CupsCalls> calls_;
+  std::string reason_;
 };
 
 }  // namespace con

@@ -108,11 +108,12 @@ std::string screenText(const Screen& screen) {
   return text;
 }
 
-int runProgram(Console& console, const std::function<void(Console&)>& body) {
+int runProgram(Console& console, const std::function<void(Console&)>& body, std::string* errorLine) {
   try {
     body(console);
   } catch (const ProgramExit& exit) {
     console.terminal().finish(console.screen());
+    if (errorLine) *errorLine = exit.note;
     return exit.status;
   }
   return -1;

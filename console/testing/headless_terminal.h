@@ -70,7 +70,8 @@ std::string rowText(const Screen& screen, int row);   // as UTF-8, trailing blan
 std::string screenText(const Screen& screen);         // 25 rows of rowText joined by newlines
 
 // Runs a program body on a console; returns the exit status of its ending, or -1 if the body returned.
-int runProgram(Console& console, const std::function<void(Console&)>& body);
+// `errorLine`, when given, receives the ending's line for standard error.
+int runProgram(Console& console, const std::function<void(Console&)>& body, std::string* errorLine = nullptr);
 
 // A console on a headless terminal and a virtual clock, for in-process program runs.
 struct Harness {
@@ -79,7 +80,8 @@ struct Harness {
   VirtualClock clock;
   RecordingPrinter printer;  // set printer.openError = 68 for a run without a printer
   Console console;
-  int run(const std::function<void(Console&)>& body) { return runProgram(console, body); }
+  std::string errorLine;  // the last run's line for standard error (without the program's name)
+  int run(const std::function<void(Console&)>& body) { return runProgram(console, body, &errorLine); }
   const Screen& screen() const { return console.screen(); }
   std::string text() const { return screenText(console.screen()); }
   std::string row(int r) const { return rowText(console.screen(), r); }

@@ -24,8 +24,11 @@ class RecordingPrinter final : public PrinterBackend {
     return 0;
   }
 
+  std::string failureReason() const override { return reason; }
+
   int openError = 0;    // e.g. 68: there is no printer
   int submitError = 0;  // e.g. 27: out of paper
+  std::string reason;   // what failureReason says
   int opens = 0;
   std::vector<std::string> jobs;    // delivered, in order
   std::vector<std::string> failed;  // refused with submitError

@@ -155,22 +155,27 @@ TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
     std::function<void()> before;  // before the first use
     std::function<void()> after;   // after the first use, before the page is submitted
     int openError, submitError;
+    std::string reason;  // how the failure of the page is explained
   };
   const auto fault = [](const char* word) { return [word] { setFault(word); }; };
   const auto command = [](std::vector<std::string> args) { return [args] { run(args); }; };
   const auto nothing = [] {};
+  const std::string queue = "queue '" + std::string(kQueue) + "'";
   const Case cases[] = {
-      {"paper out", nothing, fault("media-empty"), 0, err::kOutOfPaper},
-      {"printer fault", nothing, fault("fault"), 0, err::kDeviceFault},
-      {"printer off line", nothing, fault("offline"), 0, err::kDeviceTimeout},
-      {"job aborted", nothing, fault("abort"), 0, err::kDeviceIoError},
+      {"paper out", nothing, fault("media-empty"), 0, err::kOutOfPaper, queue + " is out of paper"},
+      {"printer fault", nothing, fault("fault"), 0, err::kDeviceFault, queue + " reports a fault"},
+      {"printer off line", nothing, fault("offline"), 0, err::kDeviceTimeout, queue + " is"},
+      {"job aborted", nothing, fault("abort"), 0, err::kDeviceIoError, "job "},
       {"queue rejecting jobs", command({"cupsreject", kQueue}), nothing, err::kDeviceTimeout,
-       err::kDeviceTimeout},
-      {"queue rejecting after first use", nothing, command({"cupsreject", kQueue}), 0, err::kDeviceTimeout},
-      {"queue stopped", command({"cupsdisable", kQueue}), nothing, err::kDeviceTimeout, err::kDeviceTimeout},
-      {"queue stopped after first use", nothing, command({"cupsdisable", kQueue}), 0, err::kDeviceTimeout},
+       err::kDeviceTimeout, queue + " is not accepting jobs"},
+      {"queue rejecting after first use", nothing, command({"cupsreject", kQueue}), 0, err::kDeviceTimeout,
+       queue + " is not accepting jobs"},
+      {"queue stopped", command({"cupsdisable", kQueue}), nothing, err::kDeviceTimeout, err::kDeviceTimeout,
+       queue + " is stopped"},
+      {"queue stopped after first use", nothing, command({"cupsdisable", kQueue}), 0, err::kDeviceTimeout,
+       queue + " is stopped"},
       {"no server", [] { cupsSetServer("/nonexistent/cups.sock"); }, nothing, err::kDeviceUnavailable,
-       err::kDeviceUnavailable},
+       err::kDeviceUnavailable, "no print server answers at /nonexistent/cups.sock"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,6 +186,7 @@ TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
     c.after();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(cups.submit("never printed\r\n\f"), c.submitError);
+    EXPECT_EQ(cups.failureReason().rfind(c.reason, 0), 0u) << cups.failureReason();
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(took, 10s) << "the job is watched for a bounded time";
