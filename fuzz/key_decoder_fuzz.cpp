@@ -29,12 +29,10 @@ void check(const std::vector<DecodedInput>& inputs) {
   }
 }
 
-}  // namespace
-
 // Input: a stream of steps. A byte with the top bit set lets (byte & 0x7F) milliseconds pass; otherwise
 // the next (byte % 16 + 1) bytes arrive in one read at the current time.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  KeyDecoder whole, bytewise;
+void decodeSteps(const std::uint8_t* data, std::size_t size, KeyDecoder::Source source) {
+  KeyDecoder whole(source), bytewise(source);
   std::vector<DecodedInput> wholeOut, bytewiseOut;
   con::Nanos now{0};
   std::size_t i = 0;
@@ -62,5 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.deadline() || bytewise.deadline()) std::abort();  // the end settles everything
   check(wholeOut);
   if (wholeOut != bytewiseOut) std::abort();
+}
+
+}  // namespace
+
+// The same steps at a terminal (where Esc and a key at once are an Alt chord) and from a redirected input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  decodeSteps(data, size, KeyDecoder::Source::Terminal);
+  decodeSteps(data, size, KeyDecoder::Source::Redirected);
   return 0;
 }

@@ -29,7 +29,11 @@ inline std::optional<int> scanOf(std::string_view key) {
   return std::nullopt;
 }
 
-// Key names used by test scripts and the terminal decoder's tables: "Up", "F1", "Enter", "C-Left"...
+// The scan code the PC gives for Alt held with a character key (letters either case, digits, the
+// punctuation of the main block, shifted or not, and Enter, Backspace and Tab), or nothing.
+std::optional<int> altScanOf(char ch);
+
+// Key names used by test scripts and the terminal decoder's tables: "Up", "F1", "Enter", "C-Left", "M-x"...
 // Returns nothing for a name that is not a key.
 std::optional<std::string> keyByName(std::string_view name);
 // A readable name for a key text, for test messages ("Up", "'x'", "#200").

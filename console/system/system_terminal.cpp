@@ -58,7 +58,8 @@ class SystemTerminal final : public Terminal {
   const bool screenIsTerminal_ = ::isatty(STDOUT_FILENO) == 1;
   term::SignalWatch signals_{keyboard_.isTerminal()};
   std::unique_ptr<term::CursesScreen> curses_;
-  term::KeyDecoder decoder_;
+  term::KeyDecoder decoder_{keyboard_.isTerminal() ? term::KeyDecoder::Source::Terminal
+                                                   : term::KeyDecoder::Source::Redirected};
   term::Keyboard::Status input_ = term::Keyboard::Status::Open;
   bool finished_ = false;
 };

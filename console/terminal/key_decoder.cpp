@@ -13,15 +13,16 @@ namespace {
 
 using keys::Scan;
 
-// A cursor-pad key and the PC scan code it gives with Ctrl held. Shift and Alt leave it as it is.
+// A cursor-pad key and the PC scan codes it gives with Ctrl and with Alt held. Shift leaves it as it is.
 struct CursorKey {
   int plain;
   int withCtrl;
+  int withAlt;
 };
-constexpr CursorKey kUp{keys::kUp, 141}, kDown{keys::kDown, 145}, kRight{keys::kRight, keys::kRight + 39},
-    kLeft{keys::kLeft, keys::kCtrlLeft}, kHome{keys::kHome, 119}, kEnd{keys::kEnd, keys::kCtrlEnd},
-    kPageUp{keys::kPageUp, 132}, kPageDown{keys::kPageDown, 118}, kInsert{keys::kInsert, 146},
-    kDelete{keys::kDelete, 147};
+constexpr CursorKey kUp{keys::kUp, 141, 152}, kDown{keys::kDown, 145, 160},
+    kRight{keys::kRight, keys::kRight + 39, 157}, kLeft{keys::kLeft, keys::kCtrlLeft, 155},
+    kHome{keys::kHome, 119, 151}, kEnd{keys::kEnd, keys::kCtrlEnd, 159}, kPageUp{keys::kPageUp, 132, 153},
+    kPageDown{keys::kPageDown, 118, 161}, kInsert{keys::kInsert, 146, 162}, kDelete{keys::kDelete, 147, 163};
 static_assert(kRight.withCtrl == keys::kCtrlRight);
 
 // Modifier bits of the xterm convention: parameter = 1 + bits.
@@ -34,8 +35,9 @@ DecodedInput character(int code) {
   return {DecodedInput::Kind::Key, keys::character(code)};
 }
 
+// Ctrl+Alt counts as Ctrl, so the word moves work with either.
 std::optional<DecodedInput> cursorKey(CursorKey k, int mods) {
-  return key((mods & kCtrl) ? k.withCtrl : k.plain);
+  return key((mods & kCtrl) ? k.withCtrl : (mods & kAlt) ? k.withAlt : k.plain);
 }
 
 // F1..F12 with the PC's scan codes for Shift, Ctrl and Alt (Alt wins over Ctrl, Ctrl over Shift).
@@ -171,13 +173,14 @@ Escape notASequence() {
 
 constexpr std::size_t kLongestSequence = 32;
 
-Escape parseCsi(std::string_view s) {
+// `extra`: modifiers known from outside the sequence (an ESC in front of it means Alt).
+Escape parseCsi(std::string_view s, int extra) {
   if (s.size() < 3) return incomplete();
   // The linux console sends F1-F5 as "ESC [ [ A" to "ESC [ [ E".
   if (s[2] == '[') {
     if (s.size() < 4) return incomplete();
     std::optional<DecodedInput> in;
-    if (s[3] >= 'A' && s[3] <= 'E') in = functionKey(s[3] - 'A' + 1, 0);
+    if (s[3] >= 'A' && s[3] <= 'E') in = functionKey(s[3] - 'A' + 1, extra);
     return {Escape::Status::Complete, 4, in};
   }
   for (std::size_t j = 2; j < s.size(); ++j) {
@@ -189,16 +192,16 @@ Escape parseCsi(std::string_view s) {
     // rxvt marks modifiers with the final byte instead of a parameter: ^ Ctrl, $ Shift, @ Ctrl+Shift.
     if (c == '~' || c == '^' || c == '$' || c == '@') {
       const int mods = c == '^' ? kCtrl : c == '$' ? kShift : c == '@' ? (kCtrl | kShift) : modifiersOf(p[1]);
-      return {Escape::Status::Complete, j + 1, numberedKey(p[0], mods)};
+      return {Escape::Status::Complete, j + 1, numberedKey(p[0], mods | extra)};
     }
     if (c >= 0x40 && c <= 0x7E) {
       std::optional<DecodedInput> in;
       if (c == 'Z') {
         in = key(15);  // Shift+Tab
       } else if (c >= 'a' && c <= 'd') {
-        in = letterKey(static_cast<char>(c - 'a' + 'A'), kShift);  // rxvt's Shift+arrows
+        in = letterKey(static_cast<char>(c - 'a' + 'A'), kShift | extra);  // rxvt's Shift+arrows
       } else {
-        in = letterKey(static_cast<char>(c), modifiersOf(p[1]));
+        in = letterKey(static_cast<char>(c), modifiersOf(p[1]) | extra);
       }
       return {Escape::Status::Complete, j + 1, in};
     }
@@ -207,7 +210,7 @@ Escape parseCsi(std::string_view s) {
   return incomplete();
 }
 
-Escape parseSs3(std::string_view s) {
+Escape parseSs3(std::string_view s, int extra) {
   std::size_t j = 2;
   int mods = 0;
   // Some terminals put a modifier digit between "ESC O" and the letter.
@@ -215,14 +218,42 @@ Escape parseSs3(std::string_view s) {
   if (j >= s.size()) return incomplete();
   const auto c = static_cast<unsigned char>(s[j]);
   if (c < 0x40 || c > 0x7E) return notASequence();
-  return {Escape::Status::Complete, j + 1, ss3Key(static_cast<char>(c), mods)};
+  return {Escape::Status::Complete, j + 1, ss3Key(static_cast<char>(c), mods | extra)};
 }
 
-Escape parseEscape(std::string_view s) {
+// Alt held with a character key: the terminal sends Esc and the character at once.
+std::optional<DecodedInput> altChord(unsigned char c) {
+  if (c == ' ') return character(' ');  // the PC gives Alt+Space as a plain space
+  if (c == 127) c = '\b';               // Backspace, as most terminals send it
+  if (c == '\n') c = '\r';              // Ctrl+J is Enter
+  if (auto scan = keys::altScanOf(static_cast<char>(c))) return key(*scan);
+  return std::nullopt;
+}
+
+// The bytes from an ESC on. With `altChords`, an ESC that the next byte follows at once is Alt held with that
+// key: with a character key it gives the PC's Alt code, with a sequence (the linux console and rxvt prefix
+// Alt+arrow that way) the sequence's key with Alt. Otherwise an ESC that starts no sequence is Esc.
+Escape parseEscape(std::string_view s, bool altChords, bool final) {
   if (s.size() < 2) return incomplete();
-  if (s[1] == '[') return parseCsi(s);
-  if (s[1] == 'O') return parseSs3(s);
-  return notASequence();  // Esc typed on its own, or Alt+key: Esc, then the key
+  if (s[1] == '[' || s[1] == 'O') {
+    const Escape e = s[1] == '[' ? parseCsi(s, 0) : parseSs3(s, 0);
+    // "ESC [" or "ESC O" with nothing after it in time is Alt+[ or Alt+O.
+    if (altChords && final && e.status == Escape::Status::Incomplete && s.size() == 2) {
+      return {Escape::Status::Complete, 2, altChord(static_cast<unsigned char>(s[1]))};
+    }
+    return e;
+  }
+  if (!altChords) return notASequence();
+  if (s[1] == 0x1B) {
+    if (s.size() < 3) return final ? notASequence() : incomplete();
+    if (s[2] != '[' && s[2] != 'O') return notASequence();
+    const Escape inner = s[2] == '[' ? parseCsi(s.substr(1), kAlt) : parseSs3(s.substr(1), kAlt);
+    if (inner.status == Escape::Status::Complete)
+      return {Escape::Status::Complete, inner.length + 1, inner.input};
+    return inner.status == Escape::Status::Incomplete && !final ? incomplete() : notASequence();
+  }
+  if (auto chord = altChord(static_cast<unsigned char>(s[1]))) return {Escape::Status::Complete, 2, chord};
+  return notASequence();
 }
 
 struct Utf8 {
@@ -293,7 +324,7 @@ void KeyDecoder::decode(std::vector<DecodedInput>& out, bool final) {
       }
     }
     if (b == 0x1B) {
-      const Escape e = parseEscape(s.substr(i));
+      const Escape e = parseEscape(s.substr(i), altChords_, final);
       if (e.status == Escape::Status::Incomplete && !final) break;
       if (e.status == Escape::Status::Complete) {
         if (e.input) out.push_back(*e.input);

@@ -24,9 +24,15 @@ struct DecodedInput {
 // A pure parser: fed bytes and the time they arrived, it appends what they mean. A lone Esc cannot be told
 // from the start of a sequence until a short time has passed without more bytes; `deadline` says when, and
 // `expire` settles it. The decoder never reads a clock itself.
+//
+// At a terminal, an ESC that the next byte follows at once is Alt held with that key (the terminal sends
+// Alt+x as ESC x); keys read from a file or pipe have no timing, so there an ESC is always Esc.
 class KeyDecoder {
  public:
   static constexpr Nanos kEscapeDelay = std::chrono::milliseconds(25);
+  enum class Source { Terminal, Redirected };
+
+  explicit KeyDecoder(Source source = Source::Terminal) : altChords_(source == Source::Terminal) {}
 
   void feed(std::string_view bytes, Nanos now, std::vector<DecodedInput>& out);
   // Settles a pending sequence or partial character when its deadline has passed.
@@ -39,6 +45,7 @@ class KeyDecoder {
  private:
   void decode(std::vector<DecodedInput>& out, bool final);
 
+  bool altChords_;
   std::string pending_;  // bytes not yet decoded: an incomplete sequence or character
   Nanos lastByte_{0};
   bool afterCarriageReturn_ = false;  // a line feed right after a carriage return ends the same line

@@ -121,9 +121,8 @@ TEST(KeyDecoder, CtrlKeysForWordMovesAndDeleteToEnd) {
       {"\x1bOd", "C-Left"},
       {"\x1bOc", "C-Right"},
       {"\x1b[8^", "C-End"},
-      // Shift and Alt leave a cursor key as it is
+      // Shift leaves a cursor key as it is
       {"\x1b[1;2D", "Left"},
-      {"\x1b[1;3C", "Right"},
       {"\x1b[1;2F", "End"},
       {"\x1b[c", "Right"},
       // Ctrl+Alt still counts as Ctrl
@@ -165,9 +164,7 @@ TEST(KeyDecoder, TypeAheadKeepsEveryKeyInOrder) {
       {"12\x03"
        "34",
        "'1' '2' Break '3' '4'"},
-      {"\x1b\x1b[A", "Esc Up"},
       {"\x1b\x1b", "Esc Esc"},
-      {"\x1bx", "Esc 'x'"},  // Alt+x, or Esc typed just before x
       {"\x1b[Ax\x1a"
        "y",
        "Up 'x' Suspend 'y'"},
@@ -229,7 +226,7 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsJoinedWithinTheDelay) {
       {{"\xc3", "\xa9"}, milliseconds(5), "#130"},
       // the rest arrives too late: a lone Esc, then ordinary keys
       {{"\x1b", "[A"}, milliseconds(100), "Esc '[' 'A'"},
-      {{"\x1bO", "P"}, milliseconds(100), "Esc 'O' 'P'"},
+      {{"\x1bO", "P"}, milliseconds(100), "M-o 'P'"},  // what came at once was Alt+O
   };
   for (const auto& split : splits) {
     KeyDecoder decoder;
@@ -241,6 +238,76 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsJoinedWithinTheDelay) {
     }
     decoder.finish(out);
     EXPECT_EQ(describe(out), split.keys) << "parts: " << testing::PrintToString(split.parts);
+  }
+}
+
+// At a terminal, Esc and a key arriving together are that key with Alt held: keys without a character, with
+// the PC's Alt scan codes. Esc followed by a key after the delay stays Esc.
+TEST(KeyDecoder, AltChordsAtATerminal) {
+  expectDecoded({
+      {"\x1bx", "M-x"},
+      {"\x1bX", "M-x"},  // Alt+Shift+x is the same key
+      {"\x1b"
+       "1",
+       "M-1"},
+      {"\x1b"
+       "0",
+       "M-0"},
+      {"\x1b!", "M-1"},
+      {"\x1b-", "M--"},
+      {"\x1b[", "M-["},  // nothing follows in time: not the start of a sequence
+      {"\x1bO", "M-o"},
+      {"\x1b\r", "#0+28"},    // Alt+Enter
+      {"\x1b\x7f", "#0+14"},  // Alt+Backspace
+      {"\x1b\t", "#0+165"},   // Alt+Tab
+      {"\x1b ", "Space"},     // the PC gives Alt+Space as a space
+      {"\x1b[1;3A", "M-Up"},  // xterm and tmux
+      {"\x1b[1;3D", "M-Left"},
+      {"\x1b[1;3C", "M-Right"},
+      {"\x1b[1;3B", "M-Down"},
+      {"\x1b[1;3H", "#0+151"},  // Alt+Home
+      {"\x1b[6;3~", "#0+161"},  // Alt+Page Down
+      {"\x1b\x1b[A", "M-Up"},   // the linux console and rxvt put an ESC in front
+      {"\x1b\x1bOD", "M-Left"},
+      {"\x1b\x1b[1;3A", "M-Up"},
+      {"\x1b\x1b[", "Esc M-["},
+      {"\x1b\x1bx", "Esc M-x"},
+      {"\x1b\x03", "Esc Break"},  // Ctrl+C is never part of a chord
+      {"\x1b\x1a", "Esc Suspend"},
+      {"\x1b\x01", "Esc #1"},
+      {"\x1b\xc3\xa9", "Esc #130"},
+      {"a\x1bxb", "'a' M-x 'b'"},
+  });
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  decoder.feed("\x1b", Nanos{0}, out);
+  decoder.feed("x", milliseconds(5), out);
+  decoder.feed("\x1b", milliseconds(10), out);
+  decoder.feed("x", milliseconds(10) + KeyDecoder::kEscapeDelay, out);
+  decoder.finish(out);
+  EXPECT_EQ(describe(out), "M-x Esc 'x'");
+}
+
+// Keys from a file or pipe carry no timing: an ESC is Esc whatever follows it; sequences still decode.
+TEST(KeyDecoder, RedirectedInputKeepsEscAsEsc) {
+  const Case cases[] = {
+      {"\x1bx", "Esc 'x'"},
+      {"\x1b ", "Esc Space"},
+      {"\x1b"
+       "1",
+       "Esc '1'"},
+      {"\x1b[", "Esc '['"},
+      {"\x1b\r\n", "Esc Enter"},
+      {"\x1b\x1b[A", "Esc Up"},
+      {"\x1b[A", "Up"},
+      {"\x1b[1;3A", "M-Up"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(KeyDecoder::Source::Redirected);
+    std::vector<DecodedInput> out;
+    decoder.feed(c.bytes, Nanos{0}, out);
+    decoder.finish(out);
+    EXPECT_EQ(describe(out), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
   }
 }
 
