@@ -39,7 +39,7 @@ double median(std::vector<double> values) {
 bool measure(const char* sinkName, con::SoundSink* sink, int runs) {
   con::testing::HeadlessTerminal terminal;
   con::SystemClock clock;
-  con::Console console(con::Devices{terminal, clock, sink}, con::ProgramInfo{"KELDRIM"});
+  con::Console console(con::Devices{terminal, clock, con::systemFileSystem(), sink}, con::ProgramInfo{"KELDRIM"});
   bool good = true;
   for (const char* tune : kGuideTunes) {
     con::TuneState state;

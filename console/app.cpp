@@ -8,6 +8,8 @@
 
 #include "console/system/alsa_sound.h"
 #include "console/system/cups_printer.h"
+#include "console/system/system_clock.h"
+#include "console/system/system_files.h"
 #include "console/system/system_terminal.h"
 
 namespace con {
@@ -41,7 +43,7 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   SystemClock clock;
   std::unique_ptr<SoundSink> sound = makeAlsaSoundSink();
   CupsPrinter printer(clock, program.moduleName);
-  Console console(Devices{*terminal, clock, sound.get(), &printer}, std::move(program));
+  Console console(Devices{*terminal, clock, systemFileSystem(), sound.get(), &printer}, std::move(program));
   int status = exit_status::kNormal;
   std::string note;
   try {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 
 #include "console/core/printer.h"
 #include "console/core/tune.h"
@@ -150,8 +149,7 @@ void Console::fatalError(int number, const ErrorSite& site, std::string why) {
     // Where the program looked, and where the files it needs can be had.
     std::string where;
     if (!program_.folder.empty()) where = "in " + program_.folder;
-    std::error_code ec;
-    if (!program_.sampleDir.empty() && std::filesystem::is_directory(program_.sampleDir, ec)) {
+    if (!program_.sampleDir.empty() && devices_.files.isDirectory(program_.sampleDir)) {
       where += (where.empty() ? "" : "; ") + std::string("copy the sample files from ") + program_.sampleDir;
     }
     if (!where.empty()) why += " (" + where + ")";

@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "console/core/clock.h"
+#include "console/core/file_system.h"
+#include "console/core/line_input.h"
+#include "console/core/number_format.h"
+#include "console/core/ports.h"
 #include "console/core/runtime_error.h"
 #include "console/core/screen.h"
 #include "console/core/terminal.h"
@@ -25,24 +29,10 @@ class PrinterBackend;
 class Printer;
 class TunePlayer;
 
-// A value for a field template: a 32-bit quantity, a 16-bit whole number, or a text.
-using UsingValue = std::variant<float, int, std::string>;
-
-// What a prompted request reports back besides the values it stored.
-struct PromptOutcome {
-  bool scrolled = false;  // the text window scrolled while the question was on screen (or being written)
-};
-
-// Something that must be closed (and written out) by the endings: the open file of channel 1.
-class OpenChannel {
- public:
-  virtual ~OpenChannel() = default;
-  virtual void closeForEnding() = 0;
-};
-
 struct Devices {
   Terminal& terminal;
   Clock& clock;
+  FileSystem& files;
   SoundSink* sound = nullptr;         // nullptr: tunes keep their timing in silence
   PrinterBackend* printer = nullptr;  // nullptr: there is no printer
 };
@@ -54,7 +44,9 @@ struct ProgramInfo {
   std::string folder = {};     // the folder the data files are opened in, as the user would write it
 };
 
-class Console {
+// The console implements the narrow interfaces its own parts report through (files, the printer stream, the
+// line editor).
+class Console final : public FileHost, public KeySource {
  public:
   Console(const Devices& devices, ProgramInfo program);
   ~Console();
@@ -119,18 +111,20 @@ class Console {
   Terminal& terminal() { return devices_.terminal; }
   SoundSink* soundSink() { return devices_.sound; }
   PrinterBackend* printerBackend() { return devices_.printer; }
-  void present();          // bring the terminal up to date now (before a tune holds the program)
-  std::string waitKey();   // block until a key arrives; handles the interrupt key like pollKey
-  void bell();
-  void checkBreak();       // look through pending input for the interrupt key
+  FileSystem& fileSystem() override { return devices_.files; }
+  void present();                  // bring the terminal up to date now (before a tune holds the program)
+  std::string waitKey() override;  // block until a key arrives; handles the interrupt key like pollKey
+  void bell() override;
+  void checkBreak();               // look through pending input for the interrupt key
   void discardKeys();
-  void openChannel(OpenChannel* channel) { channel_ = channel; }
-  void closeChannel(OpenChannel* channel) {
+  void openChannel(OpenChannel* channel) override { channel_ = channel; }
+  void closeChannel(OpenChannel* channel) override {
     if (channel_ == channel) channel_ = nullptr;
   }
   OpenChannel* channel() const { return channel_; }
 
  private:
+  void endWithError(int number, std::string why) override { fatalError(number, std::move(why)); }
   [[noreturn]] void finishWithReport(std::string_view message, std::string_view location, std::string why);
   [[noreturn]] void waitForEndingKey(int status);
   [[noreturn]] void exitNow(int status);
@@ -147,7 +141,7 @@ class Console {
   std::deque<std::string> keys_;    // the keyboard buffer
   ErrorSite site_{};
   OpenChannel* channel_ = nullptr;
-  std::optional<std::tuple<int, int, int>> today_;
+  std::optional<CalendarDate> today_;
   std::unique_ptr<TunePlayer> tunes_;
   std::unique_ptr<Printer> printer_;
   bool ending_ = false;

@@ -5,12 +5,12 @@
 namespace con {
 
 PromptOutcome Console::promptInput(std::string_view prompt, std::string& text) {
-  return runRequest(*this, prompt, [&](const std::string& line) { return convertText(line, text); });
+  return runRequest(screen_, *this, prompt, [&](const std::string& line) { return convertText(line, text); });
 }
 
 PromptOutcome Console::promptInput(std::string_view prompt, std::string& text,
                                    const std::function<bool(const std::string&)>& accept) {
-  return runRequest(*this, prompt, [&](const std::string& line) {
+  return runRequest(screen_, *this, prompt, [&](const std::string& line) {
     std::string answer;
     const LineFit fit = convertText(line, answer);
     if (fit != LineFit::Stored) return fit;
@@ -21,11 +21,11 @@ PromptOutcome Console::promptInput(std::string_view prompt, std::string& text,
 }
 
 PromptOutcome Console::promptInput(std::string_view prompt, float& quantity) {
-  return runRequest(*this, prompt, [&](const std::string& line) { return convertQuantity(line, quantity); });
+  return runRequest(screen_, *this, prompt, [&](const std::string& line) { return convertQuantity(line, quantity); });
 }
 
 PromptOutcome Console::promptInput(std::string_view prompt, std::int16_t& whole) {
-  return runRequest(*this, prompt, [&](const std::string& line) { return convertWhole(line, whole); });
+  return runRequest(screen_, *this, prompt, [&](const std::string& line) { return convertWhole(line, whole); });
 }
 
 namespace {

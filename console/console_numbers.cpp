@@ -1,6 +1,4 @@
 // The console's number output: the plain form, field templates and today's date.
-#include <ctime>
-
 #include "console/console.h"
 #include "console/core/number_format.h"
 
@@ -20,15 +18,10 @@ void Console::putUsing(std::string_view fieldTemplate, const std::vector<UsingVa
 }
 
 std::string Console::todayText() {
-  if (today_) return dateText(std::get<0>(*today_), std::get<1>(*today_), std::get<2>(*today_));
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return dateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  const CalendarDate today = today_.value_or(devices_.clock.today());
+  return dateText(today.year, today.month, today.day);
 }
 
-void Console::setTodayForTesting(int year, int month, int day) {
-  today_ = std::make_tuple(year, month, day);
-}
+void Console::setTodayForTesting(int year, int month, int day) { today_ = CalendarDate{year, month, day}; }
 
 }  // namespace con

@@ -21,10 +21,6 @@ void Console::finishPrinter() {
   if (error != 0 && !ending_) printerError(error);
 }
 
-void Console::printerError(int number) {
-  std::string reason = devices_.printer ? devices_.printer->failureReason() : std::string();
-  if (reason.empty()) reason = errorMessage(number);
-  fatalError(number, "printer: " + reason);
-}
+void Console::printerError(int number) { fatalError(number, printerFailure(devices_.printer, number)); }
 
 }  // namespace con

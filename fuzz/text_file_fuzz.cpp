@@ -34,6 +34,7 @@ class MemoryFiles final : public con::FileSystem {
   con::OpenResult open(const std::string&, con::FileMode) override {
     return {std::make_unique<MemoryHandle>(bytes_), 0};
   }
+  bool isDirectory(const std::string&) override { return false; }
 
  private:
   std::string bytes_;
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   con::testing::HeadlessTerminal terminal;
   terminal.setRedirected(true);  // the report needs no key
   con::VirtualClock clock;
-  con::Console console(con::Devices{terminal, clock}, con::ProgramInfo{"KAVROLIN", true});
+  con::Console console(con::Devices{terminal, clock, files}, con::ProgramInfo{"KAVROLIN", true});
   try {
     con::TextFile file(console, "fuzz.dat", con::FileMode::Input, bufferSize, files);
     for (int step = 0; step < 10000 && !file.atEnd(); ++step) {

@@ -8,18 +8,19 @@ namespace con {
 
 using Nanos = std::chrono::nanoseconds;
 
+// A day of the local calendar.
+struct CalendarDate {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual Nanos now() = 0;                  // monotonic time since an arbitrary start
   virtual void sleepUntil(Nanos moment) = 0;  // returns at or after the moment
-};
-
-// CLOCK_MONOTONIC with absolute sleeps.
-class SystemClock final : public Clock {
- public:
-  Nanos now() override;
-  void sleepUntil(Nanos moment) override;
+  virtual CalendarDate today() = 0;           // the local date
 };
 
 // Virtual time for tests: sleeping only moves the clock.
@@ -29,10 +30,13 @@ class VirtualClock final : public Clock {
   void sleepUntil(Nanos moment) override {
     if (moment > now_) now_ = moment;
   }
+  CalendarDate today() override { return today_; }
   void advance(Nanos by) { now_ += by; }
+  void setToday(CalendarDate date) { today_ = date; }
 
  private:
   Nanos now_{0};
+  CalendarDate today_;
 };
 
 }  // namespace con

@@ -33,9 +33,8 @@ class FileSystem {
   // Input: the file must exist and is not a directory. Output: created or emptied. Append: at the end,
   // created when missing.
   virtual OpenResult open(const std::string& name, FileMode mode) = 0;
+  // True when the name is an existing folder.
+  virtual bool isDirectory(const std::string& name) = 0;
 };
-
-// The real files of the current working directory.
-FileSystem& systemFileSystem();
 
 }  // namespace con

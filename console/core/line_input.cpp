@@ -208,15 +208,12 @@ class CursorDuringEdit {
 };
 }  // namespace
 
-LineEditor::LineEditor(Console& console)
-    : console_(console),
-      screen_(console.screen()),
-      end_{console.screen().row(), console.screen().col()},
-      scrollsSeen_(console.screen().scrollCount()) {}
+LineEditor::LineEditor(Screen& screen, KeySource& keys)
+    : screen_(screen), keys_(keys), end_{screen.row(), screen.col()}, scrollsSeen_(screen.scrollCount()) {}
 
 std::string LineEditor::edit() {
   CursorDuringEdit cursor(screen_);
-  while (handle(console_.waitKey())) {
+  while (handle(keys_.waitKey())) {
   }
   moveTo(line_.size());
   screen_.newline();
@@ -268,7 +265,7 @@ bool LineEditor::handle(const std::string& key) {
         break;
       case keys::kUp:
       case keys::kDown:
-        console_.bell();
+        keys_.bell();
         break;
       default:
         break;  // function keys and the other keys without a character do nothing
@@ -310,7 +307,7 @@ bool LineEditor::handle(const std::string& key) {
 void LineEditor::type(std::uint8_t ch) {
   const bool grows = insert_ || cursor_ == line_.size();
   if (grows && line_.size() >= kMaxLineLength) {
-    console_.bell();
+    keys_.bell();
     return;
   }
   if (grows) {
@@ -378,14 +375,13 @@ void LineEditor::setInsert(bool on) {
 
 // --- A whole request ---
 
-PromptOutcome runRequest(Console& console, std::string_view prompt,
+PromptOutcome runRequest(Screen& screen, KeySource& keys, std::string_view prompt,
                          const std::function<LineFit(const std::string&)>& convert) {
-  Screen& screen = console.screen();
   const std::uint64_t scrollsBefore = screen.scrollCount();
   for (;;) {
     screen.writeText(prompt);
     screen.writeText("? ");
-    const std::string line = LineEditor(console).edit();
+    const std::string line = LineEditor(screen, keys).edit();
     const LineFit fit = convert(line);
     if (fit == LineFit::Stored) return PromptOutcome{screen.scrollCount() != scrollsBefore};
     if (fit == LineFit::Overflow) {

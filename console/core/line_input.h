@@ -8,11 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/core/ports.h"
+#include "console/core/screen.h"
 
 namespace con {
 
 inline constexpr std::size_t kMaxLineLength = 255;
+
+// What a prompted request reports back besides the values it stored.
+struct PromptOutcome {
+  bool scrolled = false;  // the text window scrolled while the question was on screen (or being written)
+};
 
 // The number a text begins with: blanks are skipped anywhere, then a sign, digits, a point, an E or D
 // exponent, or "&H"/"&O" and hexadecimal/octal digits. `consumed` counts the characters read (blanks
@@ -37,7 +43,7 @@ double roundHalfEven(double value);
 // Edits one line on the screen from the cursor, until Enter; then moves to the start of the row after it.
 class LineEditor {
  public:
-  explicit LineEditor(Console& console);
+  LineEditor(Screen& screen, KeySource& keys);
   std::string edit();
 
  private:
@@ -56,8 +62,8 @@ class LineEditor {
   void placeCursor();
   void setInsert(bool on);
 
-  Console& console_;
   Screen& screen_;
+  KeySource& keys_;
   std::string line_;
   std::size_t cursor_ = 0;
   bool insert_ = false;
@@ -67,7 +73,7 @@ class LineEditor {
 };
 
 // Runs a whole request: the prompt and "? ", the line, its conversion, and the re-prompts.
-PromptOutcome runRequest(Console& console, std::string_view prompt,
+PromptOutcome runRequest(Screen& screen, KeySource& keys, std::string_view prompt,
                          const std::function<LineFit(const std::string&)>& convert);
 
 }  // namespace con

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/core/runtime_error.h"
+
 namespace con {
 
 namespace {

@@ -3,11 +3,13 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-#include "console/console.h"
-
 namespace con {
+
+// A value for a field template: a 32-bit quantity, a 16-bit whole number, or a text.
+using UsingValue = std::variant<float, int, std::string>;
 
 // The plain form: the sign character ("-" or a space), the digits, one trailing space.
 // A float is written with at most 7 significant digits, in fixed or E notation; an integer in full.

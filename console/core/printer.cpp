@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/core/number_format.h"
+#include "console/core/runtime_error.h"
 
 namespace con {
 
@@ -30,6 +31,12 @@ bool notReadyReason(std::string_view r) {
 }
 
 }  // namespace
+
+std::string printerFailure(const PrinterBackend* backend, int number) {
+  std::string reason = backend ? backend->failureReason() : std::string();
+  if (reason.empty()) reason = errorMessage(number);
+  return "printer: " + reason;
+}
 
 int queueErrorNumber(const QueueState& state, bool jobActive, const std::vector<std::string>& oldReasons) {
   if (state.stopped || jobActive) {
@@ -103,7 +110,7 @@ void Printer::putUsing(std::string_view fieldTemplate, const std::vector<UsingVa
   const UsingText out = formatUsing(fieldTemplate, values);
   for (char ch : out.text) send(static_cast<std::uint8_t>(ch));  // template output has no fit rule
   if (out.error != 0) {
-    console_.fatalError(
+    faults_.fatalError(
         out.error, "printer: cannot print a value by the template \"" + std::string(fieldTemplate) + "\"");
   }
   if (endLine) this->endLine();
@@ -113,7 +120,7 @@ void Printer::submitPage() {
   std::string page = std::move(page_);
   page_.clear();
   const int error = backend_.submit(page);
-  if (error != 0) console_.printerError(error);
+  if (error != 0) faults_.fatalError(error, printerFailure(&backend_, error));
 }
 
 int Printer::submitRest() {

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/core/number_format.h"
+#include "console/core/ports.h"
 
 namespace con {
 
@@ -24,6 +25,10 @@ class PrinterBackend {
   // there is nothing to add to the error's message.
   virtual std::string failureReason() const { return {}; }
 };
+
+// The line for standard error after a printer error: the backend's own reason (if there is a backend and it
+// gives one), or the error's message.
+std::string printerFailure(const PrinterBackend* backend, int number);
 
 // What a print queue says about itself.
 struct QueueState {
@@ -45,7 +50,7 @@ class Printer {
  public:
   static constexpr int kWidth = 80;
 
-  Printer(Console& console, PrinterBackend& backend) : console_(console), backend_(backend) {}
+  Printer(FaultSink& faults, PrinterBackend& backend) : faults_(faults), backend_(backend) {}
 
   void putText(std::string_view text);
   void putLine(std::string_view text = {});
@@ -63,7 +68,7 @@ class Printer {
   void endLine();
   void submitPage();
 
-  Console& console_;
+  FaultSink& faults_;
   PrinterBackend& backend_;
   std::string page_;
   int column_ = 0;

@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "console/core/cp437.h"
+#include "console/core/line_input.h"
 #include "console/core/number_format.h"
+#include "console/core/runtime_error.h"
 
 namespace con {
 
@@ -63,10 +65,15 @@ int fileErrorNumber(int osError, FileStep step) {
   }
 }
 
-TextFile::TextFile(Console& console, FileSystem& files) : console_(console), files_(files) {}
+TextFile::TextFile(FileHost& host) : TextFile(host, host.fileSystem()) {}
 
-TextFile::TextFile(Console& console, std::string_view name, FileMode mode, int bufferSize, FileSystem& files)
-    : TextFile(console, files) {
+TextFile::TextFile(FileHost& host, FileSystem& files) : host_(host), files_(files) {}
+
+TextFile::TextFile(FileHost& host, std::string_view name, FileMode mode, int bufferSize)
+    : TextFile(host, name, mode, bufferSize, host.fileSystem()) {}
+
+TextFile::TextFile(FileHost& host, std::string_view name, FileMode mode, int bufferSize, FileSystem& files)
+    : TextFile(host, files) {
   open(name, mode, bufferSize);
 }
 
@@ -76,7 +83,7 @@ TextFile::~TextFile() {
 }
 
 void TextFile::fail(int number, std::string_view why) {
-  console_.fatalError(number, name_ + ": " + std::string(why));
+  host_.fatalError(number, name_ + ": " + std::string(why));
 }
 
 // The operating system's own words for the failure, as ls or cat would give them.
@@ -99,12 +106,12 @@ void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
   buffer_.assign(mode == FileMode::Input ? static_cast<std::size_t>(bufferSize) : 0, '\0');
   pos_ = len_ = 0;
   physicalEnd_ = false;
-  console_.openChannel(this);
+  host_.openChannel(this);
 }
 
 void TextFile::close() {
   if (!handle_) return;
-  console_.closeChannel(this);
+  host_.closeChannel(this);
   std::unique_ptr<FileHandle> handle = std::move(handle_);
   const int error = handle->close();
   // Closing an input file cannot fail; for a written file the system may report a late write failure here.
@@ -112,7 +119,7 @@ void TextFile::close() {
 }
 
 void TextFile::closeForEnding() {
-  console_.closeChannel(this);
+  host_.closeChannel(this);
   std::unique_ptr<FileHandle> handle = std::move(handle_);
   if (handle) handle->close();
 }
@@ -208,14 +215,14 @@ std::string TextFile::readNumberField() {
 
 void TextFile::readItem(std::int16_t& whole) {
   const std::string field = readNumberField();
-  const double value = std::nearbyint(Console::textToNumber(field));  // halves to even
+  const double value = std::nearbyint(readNumber(field).value);  // halves to even
   if (!(value >= INT16_MIN && value <= INT16_MAX)) fail(err::kOverflow, outOfRange(field, "a whole number"));
   whole = static_cast<std::int16_t>(value);
 }
 
 void TextFile::readItem(float& quantity) {
   const std::string field = readNumberField();
-  const double value = Console::textToNumber(field);
+  const double value = readNumber(field).value;
   if (!(std::fabs(value) < kFloatOverflowEdge)) fail(err::kOverflow, outOfRange(field, "a number"));
   quantity = static_cast<float>(value);
 }

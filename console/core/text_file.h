@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "console/core/file_system.h"
+#include "console/core/number_format.h"
+#include "console/core/ports.h"
 
 namespace con {
 
@@ -19,15 +20,16 @@ enum class FileStep { OpenInput, OpenOutput, Read, Write, Close };
 int fileErrorNumber(int osError, FileStep step);
 
 // A file of code page 437 bytes with lines ended by CR LF; a Ctrl+Z byte or the physical end ends its data.
-// Every failure ends the program through the console's fatal report at its current error site. While open,
-// the file is the console's channel, so every ending closes it.
+// Every failure ends the program through the host's fatal report at its current error site. While open, the
+// file is the host's channel, so every ending closes it. Files come from the host unless given.
 class TextFile final : public OpenChannel {
  public:
   static constexpr int kDefaultBufferSize = 512;
 
-  explicit TextFile(Console& console, FileSystem& files = systemFileSystem());
-  TextFile(Console& console, std::string_view name, FileMode mode, int bufferSize = kDefaultBufferSize,
-           FileSystem& files = systemFileSystem());
+  explicit TextFile(FileHost& host);
+  TextFile(FileHost& host, FileSystem& files);
+  TextFile(FileHost& host, std::string_view name, FileMode mode, int bufferSize = kDefaultBufferSize);
+  TextFile(FileHost& host, std::string_view name, FileMode mode, int bufferSize, FileSystem& files);
   ~TextFile() override;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -69,7 +71,7 @@ class TextFile final : public OpenChannel {
   [[noreturn]] void fail(int number, std::string_view why);
   [[noreturn]] void failWithSystemError(int osError, FileStep step);
 
-  Console& console_;
+  FileHost& host_;
   FileSystem& files_;
   std::unique_ptr<FileHandle> handle_;
   std::string name_;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "console/core/runtime_error.h"
+
 namespace con {
 
 // Every library call this backend makes. The headers give the types; the addresses come from the library

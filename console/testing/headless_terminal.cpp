@@ -119,7 +119,11 @@ int runProgram(Console& console, const std::function<void(Console&)>& body, std:
   return -1;
 }
 
+// Real files (tests work in their own folders) and a virtual clock whose calendar starts at today's date.
 Harness::Harness(std::string moduleName, bool breakKeyEnds)
-    : console(Devices{terminal, clock, nullptr, &printer}, ProgramInfo{std::move(moduleName), breakKeyEnds}) {}
+    : console(Devices{terminal, clock, systemFileSystem(), nullptr, &printer},
+              ProgramInfo{std::move(moduleName), breakKeyEnds}) {
+  clock.setToday(SystemClock().today());
+}
 
 }  // namespace con::testing

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/testing/recording_printer.h"
 #include "console/core/terminal.h"
+#include "console/system/system_clock.h"
+#include "console/system/system_files.h"
+#include "console/testing/recording_printer.h"
 
 namespace con::testing {
 

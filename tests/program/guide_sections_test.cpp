@@ -346,7 +346,8 @@ struct GuideVisit {
   TuneLog tunes{events};
   con::testing::HeadlessTerminal terminal;
   con::VirtualClock clock;
-  con::Console console{con::Devices{terminal, clock, &tunes}, con::ProgramInfo{guide::kModuleName, false}};
+  con::Console console{con::Devices{terminal, clock, con::systemFileSystem(), &tunes},
+                       con::ProgramInfo{guide::kModuleName, false}};
   std::vector<con::Screen> waits;
 
   explicit GuideVisit(const std::vector<std::string>& keys) {

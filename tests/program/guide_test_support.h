@@ -51,7 +51,8 @@ struct GuideRun {
   con::testing::HeadlessTerminal terminal;
   con::VirtualClock clock;
   RecordingSink sink;
-  con::Console console{con::Devices{terminal, clock, &sink}, con::ProgramInfo{kModuleName, false}};
+  con::Console console{con::Devices{terminal, clock, con::systemFileSystem(), &sink},
+                       con::ProgramInfo{kModuleName, false}};
   std::vector<con::Screen> waits;        // the screen as presented each time the program waited for a key
   std::vector<std::size_t> tunesAtWait;  // how many tunes had been played by each wait
   std::vector<con::Nanos> timeAtWait;    // the virtual time of each wait

@@ -49,7 +49,7 @@ Ending endOf(const std::function<void(Console&)>& body, const std::string& sampl
   testing::HeadlessTerminal terminal;
   terminal.setRedirected(true);
   VirtualClock clock;
-  Console console(Devices{terminal, clock, nullptr, printer},
+  Console console(Devices{terminal, clock, systemFileSystem(), nullptr, printer},
                   ProgramInfo{"KAVROLIN", true, sampleDir, "~/brewing"});
   Ending ending;
   ending.status = testing::runProgram(console, body, &ending.line);

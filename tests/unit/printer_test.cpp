@@ -229,7 +229,7 @@ TEST(PrinterChannel, WithoutABackendThereIsNoPrinter) {
   testing::HeadlessTerminal terminal;
   VirtualClock clock;
   terminal.script({"x"});
-  Console console(Devices{terminal, clock}, ProgramInfo{"KELDRIM"});
+  Console console(Devices{terminal, clock, systemFileSystem()}, ProgramInfo{"KELDRIM"});
   EXPECT_EQ(testing::runProgram(console, [](Console& c) { c.printer(); }), exit_status::kFatal);
   EXPECT_NE(testing::screenText(console.screen()).find("Device unavailable in module KELDRIM  at address"),
             std::string::npos);

@@ -520,6 +520,7 @@ class FaultyFiles final : public FileSystem {
     if (!real.handle) return real;
     return {std::make_unique<Handle>(*this, std::move(real.handle)), 0};
   }
+  bool isDirectory(const std::string& name) override { return systemFileSystem().isDirectory(name); }
 
  private:
   class Handle final : public FileHandle {

@@ -253,7 +253,7 @@ struct SoundHarness {
   testing::HeadlessTerminal terminal;
   VirtualClock clock;
   RecordingSink sink{clock};
-  Console console{Devices{terminal, clock, &sink}, ProgramInfo{"KELDRIM"}};
+  Console console{Devices{terminal, clock, systemFileSystem(), &sink}, ProgramInfo{"KELDRIM"}};
 };
 
 TEST(ConsoleTune, TheScreenIsShownBeforeTheTuneAndKeysTypedMeanwhileWait) {

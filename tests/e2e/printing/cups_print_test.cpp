@@ -126,7 +126,7 @@ TEST_F(CupsPrint, PagesArriveByteForByte) {
   testing::HeadlessTerminal terminal;
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
-  Console console(Devices{terminal, clock, nullptr, &cups}, ProgramInfo{"KAVROLIN"});
+  Console console(Devices{terminal, clock, systemFileSystem(), nullptr, &cups}, ProgramInfo{"KAVROLIN"});
   const int status = testing::runProgram(console, [](Console& c) {
     Printer& p = c.printer();
     p.putLine("Homebrew recipe designed on 05-03-2026");
@@ -219,7 +219,7 @@ TEST_F(CupsPrint, TheReportNamesTheErrorAndThePageIsNotPrintedTwice) {
   terminal.script({"x"});
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
-  Console console(Devices{terminal, clock, nullptr, &cups}, ProgramInfo{"KAVROLIN"});
+  Console console(Devices{terminal, clock, systemFileSystem(), nullptr, &cups}, ProgramInfo{"KAVROLIN"});
   const int status = testing::runProgram(console, [](Console& c) {
     c.setErrorSite(ErrorSite{120, 0x1F00, 0x02A4});
     c.printer().putLine("a page");

@@ -1,5 +1,5 @@
-// The monotonic system clock.
-#include "console/core/clock.h"
+// The system clock: monotonic time, absolute sleeps, the local date.
+#include "console/system/system_clock.h"
 
 #include <cerrno>
 #include <ctime>
@@ -17,6 +17,13 @@ void SystemClock::sleepUntil(Nanos moment) {
   timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
+}
+
+CalendarDate SystemClock::today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace con

@@ -1,5 +1,5 @@
 // The real file system under TextFile: POSIX open/read/write/close, with interrupted calls retried.
-#include "console/core/file_system.h"
+#include "console/system/system_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,6 +72,11 @@ class PosixFileSystem final : public FileSystem {
     struct stat st {};
     if (mode == FileMode::Input && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return {nullptr, EISDIR};
     return {std::move(file), 0};
+  }
+
+  bool isDirectory(const std::string& name) override {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 };
 

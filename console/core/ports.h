@@ -1,0 +1,57 @@
+// The narrow interfaces the parts below the facade report through; the console implements them. A part that
+// must end the run (a file error, a printer error) or needs a key holds one of these, never the console.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "console/core/file_system.h"
+
+namespace con {
+
+// Ends the run with the report of a run-time error at the current error site. `why` says what really failed,
+// for the line on standard error; empty, the line is the error's message.
+class FaultSink {
+ public:
+  [[noreturn]] void fatalError(int number, std::string why = {}) {
+    endWithError(number, std::move(why));
+    std::abort();  // not reached: endWithError never returns
+  }
+
+ protected:
+  ~FaultSink() = default;
+  virtual void endWithError(int number, std::string why) = 0;  // must not return
+};
+
+// Something that must be closed (and written out) by the endings: the open file of channel 1.
+class OpenChannel {
+ public:
+  virtual ~OpenChannel() = default;
+  virtual void closeForEnding() = 0;
+};
+
+// What a text file needs: where its failures go, the files themselves, and the registry of the open channel,
+// so every ending closes the file.
+class FileHost : public FaultSink {
+ public:
+  virtual FileSystem& fileSystem() = 0;
+  virtual void openChannel(OpenChannel* channel) = 0;
+  virtual void closeChannel(OpenChannel* channel) = 0;
+
+ protected:
+  ~FileHost() = default;
+};
+
+// The keyboard as the line editor sees it: the next key (blocking, the interrupt key handled), and the bell
+// that refuses one.
+class KeySource {
+ public:
+  virtual std::string waitKey() = 0;
+  virtual void bell() = 0;
+
+ protected:
+  ~KeySource() = default;
+};
+
+}  // namespace con

@@ -1,0 +1,2 @@
+// The facade calling the operating system itself.
+#include <unistd.h>
