@@ -84,6 +84,11 @@ void Console::gatherInput(bool wait) {
 
 void Console::checkBreak() { gatherInput(false); }
 
+void Console::step() {
+  checkBreak();
+  present();
+}
+
 void Console::discardKeys() {
   gatherInput(false);
   keys_.clear();

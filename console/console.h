@@ -116,6 +116,10 @@ class Console final : public FileHost, public KeySource {
   std::string waitKey() override;  // block until a key arrives; handles the interrupt key like pollKey
   void bell() override;
   void checkBreak();               // look through pending input for the interrupt key
+  // A step of the program's own work outside a key wait (a report section written, a line copied to the
+  // printer): the break key is acted on, and the terminal is brought up to date, so a message written before
+  // the work is seen while the work lasts.
+  void step();
   void discardKeys();
   void openChannel(OpenChannel* channel) override { channel_ = channel; }
   void closeChannel(OpenChannel* channel) override {

@@ -59,6 +59,7 @@ class ReportSite {
 
 void writeLines(con::Console& console, Mode mode, std::uint16_t offset,
                 const std::vector<std::string>& lines) {
+  console.step();  // "Writing recipe to print file" is on the terminal while the disk works
   const ReportSite site(console, offset);
   con::TextFile file(console);
   file.open(kReportFileName, mode == Mode::kCreate ? con::FileMode::Output : con::FileMode::Append);
@@ -137,7 +138,11 @@ void offerPrintout(con::Console& console) {
   con::TextFile file(console);
   file.open(kReportFileName, con::FileMode::Input);
   // The printer opens with its first line, as on any first use.
-  while (!file.atEnd()) console.printer().putLine(file.readLine());
+  while (!file.atEnd()) {
+    console.step();
+    console.printer().putLine(file.readLine());
+  }
+  console.step();
   console.printer().putText("\f");
   file.close();
 }

@@ -63,6 +63,7 @@ void HeadlessTerminal::script(const std::vector<std::string>& items) {
 void HeadlessTerminal::present(const Screen& screen) {
   shown_ = screen;
   ++presents_;
+  if (onPresent_) onPresent_(shown_);
 }
 
 void HeadlessTerminal::readInput(std::deque<InputEvent>& out, bool wait) {

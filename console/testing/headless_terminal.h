@@ -40,6 +40,8 @@ class HeadlessTerminal final : public Terminal {
   void setRedirected(bool redirected) { redirected_ = redirected; }
   // Called at every wait, before the next scripted item is delivered (tests use it to look at the screen).
   void onWait(std::function<void(const Screen&)> hook) { onWait_ = std::move(hook); }
+  // Called with every frame the terminal receives, as it arrives.
+  void onPresent(std::function<void(const Screen&)> hook) { onPresent_ = std::move(hook); }
 
   void present(const Screen& screen) override;
   void readInput(std::deque<InputEvent>& out, bool wait) override;
@@ -58,6 +60,7 @@ class HeadlessTerminal final : public Terminal {
   std::deque<InputEvent> ready_;
   std::deque<std::vector<InputEvent>> script_;
   std::function<void(const Screen&)> onWait_;
+  std::function<void(const Screen&)> onPresent_;
   Screen shown_;
   bool redirected_ = false;
   bool finished_ = false;

@@ -272,5 +272,37 @@ TEST(RecipeRun, ReportThatCannotBeCreatedEndsWithTheReport) {
       << harness.text();
 }
 
+// "Writing recipe to print file" reaches the terminal before each section is written, and stays while it is.
+TEST(RecipeRun, TheWritingMessageIsShownBeforeEachSection) {
+  ProgramRun run;
+  std::vector<std::string>
+      reportWhenShown;  // recipe.prn as it stood when each message first reached the terminal
+  bool shown = false;
+  run.harness.terminal.onPresent([&](const con::Screen& frame) {
+    const bool writing = con::testing::rowText(frame, 23) == "Writing recipe to print file";
+    if (writing && !shown) reportWhenShown.push_back(run.folder.read(kReportFileName));
+    shown = writing;
+  });
+  ASSERT_EQ(
+      run.run({"Enter", "Pale Ale", "Enter", "Esc", "x", "Esc", "x", "Esc", "x", "n", "Enter", "0", "Enter"}),
+      0);
+  const std::string report = run.folder.read(kReportFileName);
+  const std::size_t boiling = report.find(" \r\n \r\nBOILING HOPS");
+  const std::size_t finishing = report.find(" \r\n \r\nFINISHING HOPS");
+  ASSERT_NE(finishing, std::string::npos) << report;
+  const struct {
+    const char* screen;
+    std::string before;
+  } cases[] = {
+      {"grain bill", ""},
+      {"boiling hops", report.substr(0, boiling)},
+      {"finishing hops", report.substr(0, finishing)},
+  };
+  ASSERT_EQ(reportWhenShown.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(reportWhenShown[i], cases[i].before) << cases[i].screen;
+  }
+}
+
 }  // namespace
 }  // namespace formulator
