@@ -2,6 +2,7 @@
 // above the key prompt, and none shows a misspelling or a wrong form the guide once carried.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -26,6 +27,37 @@ const char* const kWrongForms[] = {
     "litre",   "recieve",       "seperate",       "occured",          "untill",
     "alot",    "fermentor",
 };
+
+// Words the US English dictionary lacks that the guide rightly uses: brewing terms, hop varieties, and the
+// names of the guide, its author and its suppliers.
+const char* const kGuideWords[] = {
+    "ascorbic",   "bittering", "cappers",     "catalogue",   "cidery",       "fermentable", "fermenter",
+    "fermenters", "finings",   "hoppy",       "IBU",         "maltodextrin", "meads",       "pilsner",
+    "pilsners",   "roasty",    "unfermented", "wert",        "Bramling",     "Eroica",      "Fuggle",
+    "Fuggles",    "Goldings",  "Hallertau",   "Hallertauer", "Hersbrucker",  "Perle",       "Ringwood",
+    "Saaz",       "Tettnang",  "Tunvale",     "Quillon",     "Varnett",      "Tennick",     "Brackmoor",
+    "Ferrow",     "Wickline",  "Wexlow",      "Brisdale",    "Dunmarch",
+};
+
+// The words of `text` that neither aspell's US English dictionary nor the guide's own words hold, one a line;
+// whatever the shell says when aspell cannot run comes back too, so a missing speller fails loudly.
+std::string misspelledWords(const DataFolder& folder, const std::string& text) {
+  std::string words = "personal_ws-1.1 en 0 utf-8\n";
+  for (const char* word : kGuideWords) words += std::string(word) + "\n";
+  folder.write("guide.pws", words);
+  folder.write("guide.txt", text);
+  const std::string dir = folder.path().string();
+  const std::string command = "aspell --home-dir=" + dir +
+                              " --personal=guide.pws --lang=en_US --encoding=utf-8 list < " + dir +
+                              "/guide.txt 2>&1";
+  std::string found;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) found += buffer;
+    if (pclose(pipe) != 0) found += "(aspell failed)\n";
+  }
+  return found;
+}
 
 // The keys that read every page once: each topic of both sections, the recipe list, the two topics of the
 // main menu, then the farewell.
@@ -67,6 +99,7 @@ TEST(GuideWording, EveryScreenStaysInItsRowsAndSpellsRight) {
   std::vector<std::regex> wrong;
   for (const char* form : kWrongForms)
     wrong.emplace_back(std::string(R"((^|[^A-Za-z-]))") + form + "($|[^A-Za-z-])");
+  std::string everything;
   for (std::size_t w = 0; w < run.waits.size(); ++w) {
     const con::Screen& shown = run.waits[w];
     SCOPED_TRACE("screen " + std::to_string(w + 1) + ", after key \"" + keys[w > 0 ? w - 1 : 0] + "\":\n" +
@@ -77,10 +110,12 @@ TEST(GuideWording, EveryScreenStaysInItsRowsAndSpellsRight) {
     std::string text;
     for (int row = 1; row <= 23; ++row) text += con::testing::rowText(shown, row) + " ";
     text = std::regex_replace(text, std::regex(" +"), " ");
+    everything += text + "\n";
     for (std::size_t i = 0; i < wrong.size(); ++i) {
       EXPECT_FALSE(std::regex_search(text, wrong[i])) << "\"" << kWrongForms[i] << "\" on screen";
     }
   }
+  EXPECT_EQ(misspelledWords(folder, everything), "");
 }
 
 }  // namespace
