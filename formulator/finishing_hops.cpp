@@ -28,6 +28,7 @@ class FinishingHops final : public ListScreen {
   FinishingHops(const IngredientTables& tables, float batchGallons,
                 const SaveSection<std::vector<RecipeHop>>& save)
       : hops_(tables.finishingHops),
+        boilingHops_(tables.hops),
         batchGallons_(batchGallons),
         save_(save),
         layout_(hops_.count, kFinishingHopsShape.rightColumn),
@@ -67,7 +68,12 @@ class FinishingHops final : public ListScreen {
 
   void writeReport(con::Console&) override { save_(made()); }
 
-  std::vector<RecipeHop> made() const { return madeHops(hops_, amounts_); }
+  // Each hop with the bittering units of the boiling hop of the same name, where hop.dat has one.
+  std::vector<RecipeHop> made() const {
+    std::vector<RecipeHop> hops = madeHops(hops_, amounts_);
+    for (RecipeHop& hop : hops) hop.bitterness = bitternessOf(boilingHops_, hop.name);
+    return hops;
+  }
 
  private:
   HopAmount& amountOf(int entry) { return amounts_.at(static_cast<std::size_t>(entry)); }
@@ -87,6 +93,7 @@ class FinishingHops final : public ListScreen {
   }
 
   const IngredientList<FinishingHopEntry>& hops_;
+  const IngredientList<HopEntry>& boilingHops_;
   float batchGallons_;
   const SaveSection<std::vector<RecipeHop>>& save_;
   ListLayout layout_;

@@ -2,6 +2,7 @@
 #include "formulator/ingredients.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "console/core/text_file.h"
@@ -82,6 +83,18 @@ IngredientTables loadIngredientTables(con::Console& console) {
   tables.finishingHops = loadList<FinishingHopEntry>(console, kFinishingHopFile);
   console.setErrorSite({});  // later failures are not the loader's
   return tables;
+}
+
+float bitternessOf(const IngredientList<HopEntry>& hops, std::string_view name) {
+  const auto sameLetters = [](std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+  };
+  for (int entry = 1; entry <= hops.count; ++entry) {
+    if (sameLetters(hops[entry].name, name)) return hops[entry].bitterness;
+  }
+  return 0;
 }
 
 }  // namespace formulator

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -50,6 +51,9 @@ struct IngredientTables {
   IngredientList<HopEntry> hops;
   IngredientList<FinishingHopEntry> finishingHops;
 };
+
+// The bittering units per ounce of the hop of that name (letter case aside), or 0 when the list has none.
+float bitternessOf(const IngredientList<HopEntry>& hops, std::string_view name);
 
 // Reads "malt.dat", "hop.dat" and "finhop.dat" in that order. A missing or malformed file, or a count the
 // screens cannot show, ends the program with the fatal report.

@@ -19,8 +19,8 @@ struct RecipeMalt {
   float pounds = 0;
 };
 
-// A boiling or finishing hop with the ounces and minutes the user chose. Only boiling hops carry their
-// bittering units per ounce; the finishing-hop table has none.
+// A boiling or finishing hop with the ounces and minutes the user chose. A finishing hop carries the
+// bittering units of the boiling hop of the same name, or 0 where hop.dat has none (they count in no figure).
 struct RecipeHop {
   std::string name;
   float bitterness = 0;

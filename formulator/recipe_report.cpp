@@ -70,8 +70,6 @@ void writeLines(con::Console& console, Mode mode, std::uint16_t offset,
 }  // namespace
 
 std::vector<std::string> grainSectionLines(const Recipe& recipe) {
-  const std::vector<RecipeMalt>& malts = recipe.malts.value();
-  const GrainTotals totals = grainTotals(malts, recipe.batchGallons);
   std::vector<std::string> lines;
   lines.push_back("Homebrew recipe designed on " + recipe.designedOn);
   lines.emplace_back(kSeparator);
@@ -79,34 +77,47 @@ std::vector<std::string> grainSectionLines(const Recipe& recipe) {
   lines.push_back("Recipe for " + con::plainNumberText(recipe.batchGallons) + " gallons of wort");
   lines.emplace_back(kSeparator);
   lines.emplace_back("INGREDIENT         LBS");
-  for (const RecipeMalt& malt : malts) {
+  for (const RecipeMalt& malt : recipe.malts.value()) {
     if (!(malt.pounds > 0)) continue;
     lines.push_back(using1(kMaltTemplate, {malt.name, malt.pounds}));
   }
-  lines.push_back(using1("Starting gravity will be #.###", {totals.startingGravity()}));
-  lines.push_back(using1("Color in degrees Lovibond will be ##.#", {totals.color}));
+  const std::vector<std::string> verdict = grainVerdictLines(recipe);
+  lines.insert(lines.end(), verdict.begin(), verdict.end());
   return lines;
+}
+
+std::vector<std::string> grainVerdictLines(const Recipe& recipe) {
+  const GrainTotals totals = grainTotals(recipe.malts.value(), recipe.batchGallons);
+  return {using1("Starting gravity will be #.###", {totals.startingGravity()}),
+          using1("Color in degrees Lovibond will be ##.#", {totals.color})};
 }
 
 std::vector<std::string> boilingSectionLines(const Recipe& recipe) {
-  const std::vector<RecipeHop>& hops = recipe.boilingHops.value();
-  const float units = bitteringUnits(hops);
   std::vector<std::string> lines;
-  addHopLines(lines, "BOILING HOPS", hops);
-  lines.push_back(using1("Total home bittering units = ###.#", {units}));
-  lines.push_back(using1("or HBU's in 5 gallons = ###.#", {unitsInFiveGallons(units, recipe.batchGallons)}));
-  lines.push_back("The beer will be " + std::string(bitternessWord(units, recipe.batchGallons)) + " bitter");
+  addHopLines(lines, "BOILING HOPS", recipe.boilingHops.value());
+  const std::vector<std::string> verdict = boilingVerdictLines(recipe);
+  lines.insert(lines.end(), verdict.begin(), verdict.end());
   return lines;
 }
 
+std::vector<std::string> boilingVerdictLines(const Recipe& recipe) {
+  const float units = bitteringUnits(recipe.boilingHops.value());
+  return {using1("Total home bittering units = ###.#", {units}),
+          using1("or HBU's in 5 gallons = ###.#", {unitsInFiveGallons(units, recipe.batchGallons)}),
+          "The beer will be " + std::string(bitternessWord(units, recipe.batchGallons)) + " bitter"};
+}
+
 std::vector<std::string> finishingSectionLines(const Recipe& recipe) {
-  const std::vector<RecipeHop>& hops = recipe.finishingHops.value();
-  const HopCharacter character = hopCharacter(hops, recipe.batchGallons);
   std::vector<std::string> lines;
-  addHopLines(lines, "FINISHING HOPS", hops);
-  lines.push_back("The beer will have " + std::string(flavorWord(character.flavor)) + ", and " +
-                  std::string(aromaWord(character.aroma)));
+  addHopLines(lines, "FINISHING HOPS", recipe.finishingHops.value());
+  lines.push_back(finishingVerdictLine(recipe));
   return lines;
+}
+
+std::string finishingVerdictLine(const Recipe& recipe) {
+  const HopCharacter character = hopCharacter(recipe.finishingHops.value(), recipe.batchGallons);
+  return "The beer will have " + std::string(flavorWord(character.flavor)) + ", and " +
+         std::string(aromaWord(character.aroma));
 }
 
 void saveGrainBill(con::Console& console, Recipe& recipe, const GrainBillMade& made) {

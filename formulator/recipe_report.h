@@ -17,6 +17,11 @@ std::vector<std::string> grainSectionLines(const Recipe& recipe);
 std::vector<std::string> boilingSectionLines(const Recipe& recipe);
 std::vector<std::string> finishingSectionLines(const Recipe& recipe);
 
+// The closing lines of each section, the formulator's verdict on the recipe in its own words.
+std::vector<std::string> grainVerdictLines(const Recipe& recipe);
+std::vector<std::string> boilingVerdictLines(const Recipe& recipe);
+std::string finishingVerdictLine(const Recipe& recipe);
+
 // What each screen's `save` does: puts what the screen made into the recipe and writes that section of the
 // report. The grain bill dates the recipe and creates the report anew (an existing one is emptied); the hop
 // sections are appended.

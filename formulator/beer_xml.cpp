@@ -1,0 +1,273 @@
+// The BeerXML form of a recipe: the conversions to BeerXML's units and kinds, and the document itself.
+#include "formulator/beer_xml.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <pugixml.hpp>
+#include <sstream>
+#include <vector>
+
+#include "console/core/cp437.h"
+#include "formulator/recipe_report.h"
+
+namespace formulator {
+
+namespace {
+
+constexpr int kDefaultBoilMinutes = 60;
+constexpr const char* kNoName = "Unnamed beer (no name was given)";
+
+// A number as BeerXML reads it: plain decimal digits, at most `places` after the point, trailing zeros
+// dropped. A figure that is not finite (a sum past the float's range) is written as 0.
+std::string decimal(double value, int places) {
+  if (!std::isfinite(value)) value = 0;
+  std::array<char, 400> buffer{};
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, places);
+  std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text.empty() || text == "-0") text = "0";
+  return text;
+}
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool mentions(const std::string& name, std::initializer_list<std::string_view> words) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](std::string_view word) { return name.find(word) != std::string::npos; });
+}
+
+void add(pugi::xml_node parent, const char* element, const std::string& text) {
+  parent.append_child(element).text().set(text.c_str());
+}
+
+void addVersion(pugi::xml_node record) {
+  add(record, "VERSION", "1");
+}
+
+std::string litres(float gallons) {
+  return decimal(std::max(0.0, gallons * kLitresPerGallon), 4);
+}
+
+std::string kilograms(float amount, double perUnit) {
+  return decimal(amount * perUnit, 8);
+}
+
+std::string utf8(std::string_view cp437) {
+  return con::cp437ToUtf8(cp437);
+}
+
+// What the document leaves out or changes, for the notes.
+struct Adjustments {
+  std::vector<std::string> lines;
+  void leftOut(std::string_view name, float amount, std::string_view unit) {
+    lines.push_back("Left out: " + utf8(name) + " at " + decimal(amount, 2) + " " + std::string(unit) + ".");
+  }
+};
+
+void addFermentables(pugi::xml_node recipe, const Recipe& from, Adjustments& notes) {
+  pugi::xml_node list = recipe.append_child("FERMENTABLES");
+  if (!from.malts) return;
+  for (const RecipeMalt& malt : *from.malts) {
+    if (malt.pounds < 0) notes.leftOut(malt.name, malt.pounds, "lb");
+    if (!(malt.pounds > 0)) continue;
+    pugi::xml_node entry = list.append_child("FERMENTABLE");
+    add(entry, "NAME", utf8(malt.name));
+    addVersion(entry);
+    const std::string_view type = fermentableType(malt.name);
+    add(entry, "TYPE", std::string(type));
+    add(entry, "AMOUNT", kilograms(malt.pounds, kKilogramsPerPound));
+    add(entry, "YIELD", decimal(yieldPercent(malt.gravity), 2));
+    add(entry, "COLOR", decimal(malt.color, 1));
+    add(entry, "ADD_AFTER_BOIL", "FALSE");
+    // The formulator counts a grain's full extract, as a mash at full efficiency would give it; importers
+    // that tell steeped from mashed grains read this to count it the same way.
+    add(entry, "IS_MASHED", type == "Grain" || type == "Adjunct" ? "TRUE" : "FALSE");
+  }
+}
+
+void addHop(pugi::xml_node list, const RecipeHop& hop, bool finishing, Adjustments& notes) {
+  if (hop.ounces < 0) notes.leftOut(hop.name, hop.ounces, "oz");
+  if (!(hop.ounces > 0)) return;
+  if (hop.minutes < 0) {
+    notes.lines.push_back(utf8(hop.name) + ": " + std::to_string(hop.minutes) + " minutes, written as 0.");
+  }
+  const int minutes = std::max<int>(hop.minutes, 0);
+  pugi::xml_node entry = list.append_child("HOP");
+  add(entry, "NAME", utf8(hop.name));
+  addVersion(entry);
+  add(entry, "ALPHA", decimal(hop.bitterness, 2));
+  add(entry, "AMOUNT", kilograms(hop.ounces, kKilogramsPerOunce));
+  // A finishing hop that goes in when the boil ends is an aroma addition.
+  add(entry, "USE", finishing && minutes == 0 ? "Aroma" : "Boil");
+  add(entry, "TIME", std::to_string(minutes));
+}
+
+void addHops(pugi::xml_node recipe, const Recipe& from, Adjustments& notes) {
+  pugi::xml_node list = recipe.append_child("HOPS");
+  if (from.boilingHops) {
+    for (const RecipeHop& hop : *from.boilingHops) addHop(list, hop, false, notes);
+  }
+  if (from.finishingHops) {
+    for (const RecipeHop& hop : *from.finishingHops) addHop(list, hop, true, notes);
+  }
+}
+
+// The longest time of a hop in the lists, or a full hour when no hop has one.
+int boilMinutes(const Recipe& recipe) {
+  int longest = 0;
+  for (const auto* hops : {&recipe.boilingHops, &recipe.finishingHops}) {
+    if (!*hops) continue;
+    for (const RecipeHop& hop : **hops) {
+      if (hop.ounces > 0) longest = std::max<int>(longest, hop.minutes);
+    }
+  }
+  return longest > 0 ? longest : kDefaultBoilMinutes;
+}
+
+// The formulator picks no style: a record every importer accepts, with ranges that rule nothing out.
+void addStyle(pugi::xml_node recipe) {
+  pugi::xml_node style = recipe.append_child("STYLE");
+  add(style, "NAME", "No style chosen");
+  addVersion(style);
+  add(style, "CATEGORY", "None");
+  add(style, "CATEGORY_NUMBER", "0");
+  add(style, "STYLE_LETTER", "-");
+  add(style, "STYLE_GUIDE", "None");
+  add(style, "TYPE", "Ale");
+  add(style, "OG_MIN", "1.000");
+  add(style, "OG_MAX", "1.200");
+  add(style, "FG_MIN", "0.990");
+  add(style, "FG_MAX", "1.100");
+  add(style, "IBU_MIN", "0");
+  add(style, "IBU_MAX", "200");
+  add(style, "COLOR_MIN", "0");
+  add(style, "COLOR_MAX", "100");
+  add(style, "NOTES", "The formulator chooses no style; every range is left open.");
+}
+
+// The formulator knows the wort volume and nothing of the kettle: no boil-off, no losses, nothing topped up.
+void addEquipment(pugi::xml_node recipe, const Recipe& from, int boilTime) {
+  pugi::xml_node equipment = recipe.append_child("EQUIPMENT");
+  add(equipment, "NAME", "Wort volume only");
+  addVersion(equipment);
+  add(equipment, "BOIL_SIZE", litres(from.batchGallons));
+  add(equipment, "BATCH_SIZE", litres(from.batchGallons));
+  add(equipment, "TOP_UP_WATER", "0");
+  add(equipment, "TRUB_CHILLER_LOSS", "0");
+  add(equipment, "EVAP_RATE", "0");
+  add(equipment, "BOIL_TIME", std::to_string(boilTime));
+  add(equipment, "CALC_BOIL_VOLUME", "FALSE");
+  add(equipment, "LAUTER_DEADSPACE", "0");
+  add(equipment, "TOP_UP_KETTLE", "0");
+  add(equipment, "HOP_UTILIZATION", "100");
+  add(equipment, "NOTES", "The batch and boil size are the wort volume; no boil-off or losses are counted.");
+}
+
+void addMash(pugi::xml_node recipe) {
+  pugi::xml_node mash = recipe.append_child("MASH");
+  add(mash, "NAME", "No mash (extract brew)");
+  addVersion(mash);
+  add(mash, "GRAIN_TEMP", "20");
+  mash.append_child("MASH_STEPS");
+  add(mash, "NOTES", "The formulator plans no mash.");
+}
+
+// The formulator's date (month, day, year) in ISO 8601 order, which importers parse; another text as it is.
+std::string isoDate(const std::string& monthDayYear) {
+  const bool dated = monthDayYear.size() == 10 && monthDayYear[2] == '-' && monthDayYear[5] == '-';
+  if (!dated) return monthDayYear;
+  return monthDayYear.substr(6, 4) + "-" + monthDayYear.substr(0, 2) + "-" + monthDayYear.substr(3, 2);
+}
+
+std::string notesText(const Recipe& recipe, const Adjustments& adjustments) {
+  std::vector<std::string> lines = {
+      "Designed in the formulator, which counts every malt at its full extract "
+      "potential (efficiency 100 %)."};
+  if (recipe.batchGallons < 0) {
+    lines.push_back("The wort volume was " + decimal(recipe.batchGallons, 2) + " gallons, written as 0.");
+  }
+  if (recipe.malts) {
+    const std::vector<std::string> verdict = grainVerdictLines(recipe);
+    lines.insert(lines.end(), verdict.begin(), verdict.end());
+  }
+  if (recipe.boilingHops) {
+    const std::vector<std::string> verdict = boilingVerdictLines(recipe);
+    lines.insert(lines.end(), verdict.begin(), verdict.end());
+  }
+  if (recipe.finishingHops) lines.push_back(finishingVerdictLine(recipe));
+  lines.insert(lines.end(), adjustments.lines.begin(), adjustments.lines.end());
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+}  // namespace
+
+std::string_view fermentableType(std::string_view maltName) {
+  const std::string name = lowered(maltName);
+  if (mentions(name, {"dry malt", "dry extract", "dme", "spray"})) return "Dry Extract";
+  if (mentions(name, {"sugar", "honey", "molasses", "dextrose", "sucrose", "candi", "treacle"}))
+    return "Sugar";
+  if (mentions(name, {"extract", "syrup", "lme"})) return "Extract";
+  if (mentions(name, {"flaked", "maize", "corn", "rice", "torrified", "oats"})) return "Adjunct";
+  return "Grain";
+}
+
+double yieldPercent(float gravity) {
+  return (static_cast<double>(gravity) - 1.0) * 1000.0 / kSucrosePoints * 100.0;
+}
+
+double colorSrm(float maltColorUnits) {
+  if (!(maltColorUnits > 0)) return 0;
+  return 1.4922 * std::pow(static_cast<double>(maltColorUnits), 0.6859);
+}
+
+std::string beerXml(const Recipe& recipe) {
+  pugi::xml_document document;
+  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node entry = document.append_child("RECIPES").append_child("RECIPE");
+  Adjustments adjustments;
+  const int boilTime = boilMinutes(recipe);
+  add(entry, "NAME", recipe.beerName.empty() ? kNoName : utf8(recipe.beerName));
+  addVersion(entry);
+  add(entry, "TYPE", "Extract");
+  addStyle(entry);
+  addEquipment(entry, recipe, boilTime);
+  add(entry, "BREWER", "Not recorded");
+  add(entry, "BATCH_SIZE", litres(recipe.batchGallons));
+  add(entry, "BOIL_SIZE", litres(recipe.batchGallons));
+  add(entry, "BOIL_TIME", std::to_string(boilTime));
+  add(entry, "EFFICIENCY", "100");
+  addHops(entry, recipe, adjustments);
+  addFermentables(entry, recipe, adjustments);
+  entry.append_child("MISCS");
+  entry.append_child("YEASTS");
+  entry.append_child("WATERS");
+  addMash(entry);
+  add(entry, "NOTES", notesText(recipe, adjustments));
+  add(entry, "DATE", isoDate(recipe.designedOn));
+  if (recipe.malts) {
+    const GrainTotals totals = grainTotals(*recipe.malts, recipe.batchGallons);
+    add(entry, "EST_OG", decimal(totals.startingGravity(), 3));
+    add(entry, "EST_COLOR", decimal(colorSrm(totals.color), 1));
+  }
+  std::ostringstream out;
+  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace formulator

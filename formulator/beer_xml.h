@@ -1,0 +1,31 @@
+// The recipe as a BeerXML 1.0 document ("recipe.xml"), the form other brewing programs import.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "formulator/recipe.h"
+
+namespace formulator {
+
+inline constexpr const char* kBeerXmlFileName = "recipe.xml";
+
+// Units BeerXML counts in.
+inline constexpr double kLitresPerGallon = 3.785411784;  // US gallon
+inline constexpr double kKilogramsPerPound = 0.45359237;
+inline constexpr double kKilogramsPerOunce = kKilogramsPerPound / 16;
+// The extract of pure sucrose, in gravity points per pound per gallon: a malt's yield is its share of that.
+inline constexpr double kSucrosePoints = 46.214;
+
+// The fermentable kinds BeerXML knows, told from a malt's name where the name says so; Grain otherwise.
+std::string_view fermentableType(std::string_view maltName);
+// The percent yield of a malt whose extract potential is `gravity` (one pound in one gallon).
+double yieldPercent(float gravity);
+// The formulator's colour figure (degrees Lovibond times pounds per gallon: malt colour units) as SRM, by
+// Morey's formula SRM = 1.4922 * MCU^0.6859; 0 for a figure of 0 or less.
+double colorSrm(float maltColorUnits);
+
+// The whole document for the sections the recipe holds so far, UTF-8, with its XML declaration.
+std::string beerXml(const Recipe& recipe);
+
+}  // namespace formulator
