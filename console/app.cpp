@@ -1,6 +1,7 @@
 // Runs a program on the real devices and turns its ending into an exit status.
 #include "console/app.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "console/system/system_clock.h"
 #include "console/system/system_files.h"
 #include "console/system/system_terminal.h"
+#include "console/system/terminal_type.h"
 
 namespace con {
 
@@ -29,6 +31,42 @@ std::string currentFolder() {
   return folder;
 }
 
+// A text from the command line or the environment as it may be shown: control bytes as \xHH.
+std::string shown(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// Why the screen cannot be shown on this terminal, or empty when it can.
+std::string terminalRefusal() {
+  const char* type = std::getenv("TERM");
+  const std::string named = "TERM=" + shown(type ? type : "");
+  switch (term::checkTerminalType()) {
+    case term::TerminalType::Usable:
+      return {};
+    case term::TerminalType::Unset:
+      return "TERM is not set, so the screen cannot be drawn; set it to the terminal's type, such as "
+             "TERM=xterm-256color";
+    case term::TerminalType::Unknown:
+      return named + " is not a terminal type known to terminfo; set TERM to one that is, such as "
+                     "TERM=xterm-256color";
+    case term::TerminalType::CannotAddress:
+      break;
+  }
+  return named + " cannot place the cursor, so the screen cannot be drawn; set TERM to a full-screen "
+                 "terminal type, such as TERM=xterm-256color";
+}
+
 }  // namespace
 
 std::string commandName(std::string_view moduleName) {
@@ -37,7 +75,49 @@ std::string commandName(std::string_view moduleName) {
   return name;
 }
 
+std::optional<int> answerCommandLine(const std::vector<std::string_view>& arguments, std::string_view name,
+                                     std::string_view help, std::FILE* out, std::FILE* errors) {
+  if (arguments.empty()) return std::nullopt;
+  bool wantsHelp = false;
+  for (std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      wantsHelp = true;
+    } else if (argument != "--version" && argument != "-V") {
+      const std::string quoted = "'" + shown(argument) + "'";
+      const std::string n(name);
+      if (argument.size() > 1 && argument[0] == '-') {
+        std::fprintf(errors, "%s: unknown option %s\n", n.c_str(), quoted.c_str());
+      } else {
+        std::fprintf(errors, "%s: unexpected argument %s (it takes none)\n", n.c_str(), quoted.c_str());
+      }
+      std::fprintf(errors, "Try '%s --help'.\n", n.c_str());
+      return exit_status::kUsage;
+    }
+  }
+  if (wantsHelp) {
+    std::fprintf(out, "%.*s", static_cast<int>(help.size()), help.data());
+  } else {
+    std::fprintf(out, "%.*s (The Tunvale) %s\n", static_cast<int>(name.size()), name.data(), TUNVALE_VERSION);
+  }
+  return std::fflush(out) == 0 && std::ferror(out) == 0 ? exit_status::kNormal : exit_status::kFatal;
+}
+
+int runApp(int argc, char** argv, ProgramInfo program, std::string_view help,
+           const std::function<void(Console&)>& body) {
+  const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + std::max(argc, 0));
+  const std::optional<int> answered =
+      answerCommandLine(arguments, commandName(program.moduleName), help, stdout, stderr);
+  if (answered) return *answered;
+  return runApp(std::move(program), body);
+}
+
 int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
+  // Refused before the terminal is touched: a screen drawn blind would only show itself at the end.
+  const std::string refusal = terminalRefusal();
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", commandName(program.moduleName).c_str(), refusal.c_str());
+    return exit_status::kFatal;
+  }
   program.folder = currentFolder();
   std::unique_ptr<Terminal> terminal = makeSystemTerminal();
   SystemClock clock;

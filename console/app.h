@@ -1,7 +1,12 @@
 // Running a program on the real terminal and devices.
 #pragma once
 
+#include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.h"
 
@@ -11,7 +16,18 @@ namespace con {
 std::string commandName(std::string_view moduleName);
 
 // Builds the real terminal, clock, sound and printer, runs the program body and returns the exit status for
-// main. The terminal is restored on every ending.
+// main. The terminal is restored on every ending. A terminal that cannot show the screen (TERM unset,
+// unknown or without cursor addressing) is refused with one line on standard error before it is touched.
 int runApp(ProgramInfo program, const std::function<void(Console&)>& body);
+
+// As above, for a program's main: the command line takes only --help (-h), which writes `help`, and
+// --version (-V); any other argument is a usage error (exit status 2) and the program does not start.
+int runApp(int argc, char** argv, ProgramInfo program, std::string_view help,
+           const std::function<void(Console&)>& body);
+
+// The answer to a command line holding `arguments` (without the program's name): the exit status when the
+// program should not start, or nullopt when there are no arguments.
+std::optional<int> answerCommandLine(const std::vector<std::string_view>& arguments, std::string_view name,
+                                     std::string_view help, std::FILE* out, std::FILE* errors);
 
 }  // namespace con

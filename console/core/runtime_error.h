@@ -44,6 +44,7 @@ std::string locationText(std::string_view moduleName, const ErrorSite& site);
 namespace exit_status {
 inline constexpr int kNormal = 0;
 inline constexpr int kFatal = 1;
+inline constexpr int kUsage = 2;  // a command-line argument the programs do not take
 inline constexpr int kBreak = 130;
 inline constexpr int kHangup = 129;
 inline constexpr int kTerminated = 143;

@@ -1,0 +1,187 @@
+// The command line (--help, --version, anything else a usage error) and terminals that cannot show the
+// screen, through the real programs on a pseudo-terminal: each answer comes before the terminal is touched.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace e2e {
+namespace {
+
+struct PtyRun {
+  int status = -1;
+  std::string terminal;  // what the program wrote to the terminal
+  std::string errors;    // standard error
+  bool modesKept = false;
+};
+
+std::string drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Runs `argv` with standard input and output on a fresh pseudo-terminal and standard error on a pipe.
+// `term`: the TERM to give it, or nullopt to leave it unset.
+PtyRun runOnTerminal(std::vector<std::string> argv, const std::optional<std::string>& term) {
+  int master = -1, slave = -1;
+  winsize size{25, 80, 0, 0};
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+  termios before{};
+  ::tcgetattr(slave, &before);
+  int errors[2];
+  if (::pipe(errors) != 0) throw std::runtime_error("pipe failed");
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    ::dup2(errors[1], STDERR_FILENO);
+    ::close(master);
+    ::close(errors[0]);
+    if (term) {
+      ::setenv("TERM", term->c_str(), 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(errors[1]);
+  PtyRun run;
+  run.errors = drain(errors[0]);
+  ::close(errors[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  termios after{};
+  ::tcgetattr(slave, &after);
+  run.modesKept = std::memcmp(&before, &after, sizeof before) == 0;
+  ::close(slave);
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  run.terminal = drain(master);
+  ::close(master);
+  return run;
+}
+
+struct Program {
+  std::string name;
+  std::string path;
+};
+
+std::vector<Program> programs() {
+  return {{"kavrolin", formulatorBinary().string()}, {"keldrim", guideBinary().string()}};
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
+  for (const Program& p : programs()) {
+    SCOPED_TRACE(p.name);
+    for (const char* option : {"--help", "-h"}) {
+      const CommandResult run = runCommand({p.path, option});
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output.rfind("Usage: " + p.name + " [--help | --version]\n", 0), 0u) << run.output;
+      for (const char* topic : {"current folder", "/share/", "Exit status", "TERM", "--version"}) {
+        EXPECT_NE(run.output.find(topic), std::string::npos) << topic;
+      }
+    }
+    for (const char* option : {"--version", "-V"}) {
+      const CommandResult run = runCommand({p.path, option});
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, p.name + " (The Tunvale) " E2E_VERSION "\n");
+    }
+  }
+  const CommandResult formulator = runCommand({formulatorBinary().string(), "--help"});
+  for (const char* variable : {"PRINTER", "CUPS_SERVER", "130"}) {
+    EXPECT_NE(formulator.output.find(variable), std::string::npos) << variable;
+  }
+}
+
+TEST(CommandLine, AnythingElseIsAUsageErrorAndTheTerminalIsNeverTouched) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;  // the first line on standard error, after "NAME: "
+  };
+  const Case cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"--helpme"}, "unknown option '--helpme'"},
+      {{"--version", "-q"}, "unknown option '-q'"},
+      {{"recipe.prn"}, "unexpected argument 'recipe.prn' (it takes none)"},
+      {{"-\x1b[2J"}, "unknown option '-\\x1B[2J'"},
+  };
+  for (const Program& p : programs()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(p.name + " " + c.arguments.front());
+      std::vector<std::string> argv = {p.path};
+      argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+      const PtyRun run = runOnTerminal(argv, "xterm-256color");
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.errors, p.name + ": " + c.line + "\nTry '" + p.name + " --help'.\n");
+      EXPECT_EQ(run.terminal, "");
+      EXPECT_TRUE(run.modesKept);
+    }
+  }
+}
+
+TEST(CommandLine, ATerminalThatCannotShowTheScreenIsRefusedUpFront) {
+  struct Case {
+    std::optional<std::string> term;
+    std::string line;
+  };
+  const Case cases[] = {
+      {std::nullopt,
+       "TERM is not set, so the screen cannot be drawn; set it to the terminal's type, such as "
+       "TERM=xterm-256color"},
+      {"",
+       "TERM is not set, so the screen cannot be drawn; set it to the terminal's type, such as "
+       "TERM=xterm-256color"},
+      {"no-such-terminal",
+       "TERM=no-such-terminal is not a terminal type known to terminfo; set TERM to one that is, such as "
+       "TERM=xterm-256color"},
+      {"dumb",
+       "TERM=dumb cannot place the cursor, so the screen cannot be drawn; set TERM to a full-screen "
+       "terminal type, such as TERM=xterm-256color"},
+  };
+  for (const Program& p : programs()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(p.name + " TERM=" + c.term.value_or("(unset)"));
+      const PtyRun run = runOnTerminal({p.path}, c.term);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.errors, p.name + ": " + c.line + "\n");
+      EXPECT_EQ(run.terminal, "") << "nothing is written to the terminal";
+      EXPECT_TRUE(run.modesKept);
+    }
+  }
+}
+
+TEST(CommandLine, RedirectedOutputRunsWhateverTheTerminalType) {
+  ScratchFolder folder;
+  folder.copyAllFrom(dataFolder());
+  const CommandResult run =
+      runCommand({"/usr/bin/env", "TERM=dumb", formulatorBinary().string()}, "0\r\n", true, folder.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("How many gallons"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace e2e
