@@ -1,4 +1,5 @@
-# Thin wrapper over CMake. Every target first installs the Debian packages that are missing.
+# Thin wrapper over CMake. Every target first installs the Debian packages that are missing: `make run`,
+# `make guide` and `make install` only those that building and running need, the others the test tools too.
 BUILD   := build/release
 ASAN    := build/asan
 FUZZ    := build/fuzz
@@ -8,16 +9,29 @@ FUZZ_CMAKE = CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DFUZZ=ON -DBUILD_TESTIN
 RUNDIR  := build/run
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The builds below are make's children too: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build seed run guide test lint bench fuzz install package clean
+.PHONY: all deps run-deps programs build seed run guide test lint bench fuzz install package clean
 
 all: build
 
 deps:
-	@scripts/setup-deps
+	@scripts/setup-deps test
+
+run-deps:
+	@scripts/setup-deps run
+
+# Only the programs, their manual pages and changelog: a first build that has not been told otherwise leaves
+# the tests out, so it needs none of their tools; a tree that `make test` configured keeps them.
+PROGRAMS ?= keldrim kavrolin manpages changelog
+programs: run-deps
+	@test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Starts a program in build/run/, seeded with the shipped data files that are missing there.
@@ -27,14 +41,16 @@ $(RUNDIR):
 seed: $(RUNDIR)
 	@for f in data/*; do [ -e $(RUNDIR)/$$(basename $$f) ] || cp $$f $(RUNDIR)/; done
 
-run: build seed
+run: seed
+	@$(MAKE) programs PROGRAMS=kavrolin
 	@cd $(RUNDIR) && ../../$(BUILD)/formulator/kavrolin
 
-guide: build seed
+guide: seed
+	@$(MAKE) programs PROGRAMS=keldrim
 	@cd $(RUNDIR) && ../../$(BUILD)/guide/keldrim
 
 test: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
@@ -48,13 +64,13 @@ test: deps
 	@scripts/package-check
 	@echo "== fuzz smoke runs =="
 	@cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory lint
+	@$(MAKE) lint
 
 # Static analysis of the programs and the console library with the checked-in configurations
 # (.clang-tidy, scripts/cppcheck-suppressions.txt), over the release tree's compile commands.
 LINT_JOBS ?= 4
 lint: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
 	@echo "== cppcheck =="
 	@cppcheck --enable=warning,performance,portability --std=c++20 --library=googletest --inline-suppr \
 		--suppressions-list=scripts/cppcheck-suppressions.txt --error-exitcode=1 --quiet -j $(LINT_JOBS) \
@@ -78,11 +94,12 @@ bench: deps
 	  sed -n 's/^[0-9]*: //p; /tests passed/p; /The following tests FAILED/,$$p' bench.log; exit $$status; }
 
 PREFIX ?= /usr/local
-install: build
+install: programs
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package of both programs, their sample files and manual pages.
-package: deps
+package:
+	@scripts/setup-deps package
 	@cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 	@cmake --build build/package -j $(JOBS)
 	@cd build/package && cpack -G DEB >/dev/null && ls *.deb
