@@ -68,7 +68,7 @@ void Console::gatherInput(bool wait) {
     pending_.pop_front();
     switch (event.kind) {
       case InputEvent::Kind::Key:
-        keys_.push_back(std::move(event.key));
+        keys_.push_back(event.key);
         break;
       case InputEvent::Kind::Interrupt:
         break;  // the guide ignores the interrupt key
@@ -94,24 +94,24 @@ void Console::discardKeys() {
   keys_.clear();
 }
 
-std::string Console::pollKey() {
+Key Console::pollKey() {
   gatherInput(false);
   if (keys_.empty()) {
     if (inputEnded_) endOfInput();
     // Nothing waits: show the screen and sleep on the terminal rather than let the caller spin.
     present();
     gatherInput(true);
-    if (keys_.empty()) return "";
+    if (keys_.empty()) return {};
   }
-  std::string key = std::move(keys_.front());
+  const Key key = keys_.front();
   keys_.pop_front();
   return key;
 }
 
-std::string Console::waitKey() {
+Key Console::waitKey() {
   for (;;) {
-    std::string key = pollKey();
-    if (!key.empty()) return key;
+    const Key key = pollKey();
+    if (!key.none()) return key;
   }
 }
 

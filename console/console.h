@@ -62,7 +62,7 @@ class Console final : public FileHost, public KeySource {
   void putText(std::string_view text);
   void putLine(std::string_view text = {});
   void tabTo(int column);
-  std::string pollKey();  // "" when no key waits; flushes the screen and blocks on the terminal instead of spinning
+  Key pollKey();  // no key when none waits; flushes the screen and blocks on the terminal instead of spinning
 
   // --- Numbers and templates ---
   void putNumber(float value);
@@ -113,7 +113,7 @@ class Console final : public FileHost, public KeySource {
   PrinterBackend* printerBackend() { return devices_.printer; }
   FileSystem& fileSystem() override { return devices_.files; }
   void present();                  // bring the terminal up to date now (before a tune holds the program)
-  std::string waitKey() override;  // block until a key arrives; handles the interrupt key like pollKey
+  Key waitKey() override;          // block until a key arrives; handles the interrupt key like pollKey
   void bell() override;
   void checkBreak();               // look through pending input for the interrupt key
   // A step of the program's own work outside a key wait (a report section written, a line copied to the
@@ -142,7 +142,7 @@ class Console final : public FileHost, public KeySource {
   ProgramInfo program_;
   Screen screen_;
   std::deque<InputEvent> pending_;  // raw events from the terminal, not yet looked at
-  std::deque<std::string> keys_;    // the keyboard buffer
+  std::deque<Key> keys_;            // the keyboard buffer
   ErrorSite site_{};
   OpenChannel* channel_ = nullptr;
   std::optional<CalendarDate> today_;

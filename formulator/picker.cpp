@@ -63,8 +63,8 @@ void ListLayout::writeHeaderLine(con::Console& console, std::string_view header)
 
 PickKey waitForKey(con::Console& console) {
   for (;;) {
-    PickKey key = console.pollKey();  // blocks on the terminal when nothing is waiting
-    if (!key.empty()) return key;
+    const PickKey key = console.pollKey();  // blocks on the terminal when nothing is waiting
+    if (!key.none()) return key;
   }
 }
 
@@ -75,8 +75,8 @@ void writeRowText(con::Console& console, int row, std::string_view text) {
   console.putText(text);
 }
 
-std::optional<int> movedSelection(std::string_view key, int selection, int count) {
-  const auto scan = con::keys::scanOf(key);
+std::optional<int> movedSelection(con::Key key, int selection, int count) {
+  const auto scan = key.scan();
   if (!scan) return std::nullopt;
   switch (*scan) {
     case con::keys::kUp:
@@ -96,9 +96,9 @@ std::optional<int> movedSelection(std::string_view key, int selection, int count
   }
 }
 
-bool isEndingKey(std::string_view key) {
-  if (key.size() == 1) {
-    switch (key[0]) {
+bool isEndingKey(con::Key key) {
+  if (const auto ch = key.character()) {
+    switch (*ch) {
       case 'X':
       case 'x':
       case ' ':
@@ -111,12 +111,12 @@ bool isEndingKey(std::string_view key) {
         return false;
     }
   }
-  return con::keys::scanOf(key) == con::keys::kF1;
+  return key.scan() == con::keys::kF1;
 }
 
-PickAction pickAction(std::string_view key) {
-  if (key == "+") return PickAction::kIncrease;
-  if (key == "-") return PickAction::kDecrease;
+PickAction pickAction(con::Key key) {
+  if (key.is('+')) return PickAction::kIncrease;
+  if (key.is('-')) return PickAction::kDecrease;
   if (key == con::keys::kEscape) return PickAction::kLeave;
   return PickAction::kAsk;
 }

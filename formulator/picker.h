@@ -20,8 +20,8 @@ struct MarkerCell {
   bool operator==(const MarkerCell&) const = default;
 };
 
-// The text of the key that ended a pick, as pollKey delivers it.
-using PickKey = std::string;
+// The key that ended a pick.
+using PickKey = con::Key;
 
 inline constexpr int kHeaderRow = 3;
 inline constexpr int kFirstListRow = 4;
@@ -68,12 +68,12 @@ void pickEntry(con::Console& console, const std::vector<MarkerCell>& cells, int 
                std::int16_t& selection, PickKey& key);
 
 // The selection after one moving key (Up, Down, Left, Right); nothing for a key that does not move.
-std::optional<int> movedSelection(std::string_view key, int selection, int count);
-bool isEndingKey(std::string_view key);
+std::optional<int> movedSelection(con::Key key, int selection, int count);
+bool isEndingKey(con::Key key);
 
 // What an ending key asks the screen to do.
 enum class PickAction { kIncrease, kDecrease, kLeave, kAsk };
-PickAction pickAction(std::string_view key);
+PickAction pickAction(con::Key key);
 
 // The fixed look of one list screen.
 struct ListScreenShape {

@@ -1,5 +1,5 @@
 // Fuzzes the key decoder with arbitrary byte streams arriving at arbitrary times: every key it gives is a
-// key text the programs understand, a pending Esc settles at its deadline, and bytes that arrive together
+// key the programs understand, a pending Esc settles at its deadline, and bytes that arrive together
 // decode the same whether they come in one read or one byte at a time.
 #include <algorithm>
 #include <chrono>
@@ -19,13 +19,11 @@ using con::term::KeyDecoder;
 void check(const std::vector<DecodedInput>& inputs) {
   for (const DecodedInput& in : inputs) {
     if (in.kind != DecodedInput::Kind::Key) {
-      if (!in.key.empty()) std::abort();
+      if (!in.key.none()) std::abort();
       continue;
     }
-    // One character other than NUL, or NUL followed by a scan code.
-    const bool character = in.key.size() == 1 && in.key[0] != '\0';
-    const bool extended = in.key.size() == 2 && in.key[0] == '\0';
-    if (!character && !extended) std::abort();
+    // A character other than NUL, or a key with a scan code.
+    if (in.key.none() || in.key.character() == std::uint8_t{0}) std::abort();
   }
 }
 

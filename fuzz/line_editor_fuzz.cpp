@@ -9,7 +9,7 @@
 #include "console/core/keys.h"
 
 namespace {
-std::string keyFor(std::uint8_t a, std::uint8_t b) {
+con::Key keyFor(std::uint8_t a, std::uint8_t b) {
   static const int kScans[] = {con::keys::kUp, con::keys::kDown, con::keys::kLeft, con::keys::kRight,
                                con::keys::kHome, con::keys::kEnd, con::keys::kInsert, con::keys::kDelete,
                                con::keys::kCtrlLeft, con::keys::kCtrlRight, con::keys::kCtrlEnd, con::keys::kF1};
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   con::testing::Harness h("KAVROLIN", true);
   h.terminal.setRedirected(true);
-  std::vector<std::string> keys;
+  std::vector<con::Key> keys;
   for (std::size_t i = 2; i + 1 < size; i += 2) keys.push_back(keyFor(data[i], data[i + 1]));
   keys.push_back(con::keys::kEnter);
   for (int i = 0; i < 3; ++i) keys.push_back(con::keys::kEnter);  // answers for re-prompts

@@ -45,18 +45,13 @@ void waitAnyKey(con::Console& console) {
     console.setColor(colour::kWhite, colour::kBlack);
     console.locate(23, 26);
     console.putLine("Press any old key to continue:");
-    if (!console.pollKey().empty()) return;
+    if (!console.pollKey().none()) return;
   }
 }
 
-int menuKeyValue(std::string_view key) {
-  std::size_t at = 0;
-  while (at < key.size() && (key[at] == ' ' || key[at] == '\t' || key[at] == '\n')) ++at;
-  int value = 0;
-  for (; at < key.size() && key[at] >= '0' && key[at] <= '9'; ++at) {
-    if (value < 100000) value = value * 10 + (key[at] - '0');  // beyond every menu: stop growing
-  }
-  return value;
+int menuKeyValue(con::Key key) {
+  const std::uint8_t ch = key.character().value_or(0);
+  return ch >= '0' && ch <= '9' ? ch - '0' : 0;
 }
 
 int readMenuKey(con::Console& console, int highest, bool writesPrompt) {
@@ -66,8 +61,8 @@ int readMenuKey(con::Console& console, int highest, bool writesPrompt) {
       console.locate(17, 1);
       console.putLine("Choose one:");
     }
-    const std::string key = console.pollKey();
-    if (key.empty()) continue;
+    const con::Key key = console.pollKey();
+    if (key.none()) continue;
     const int value = menuKeyValue(key);
     if (value < 1 || value > highest) {
       console.playTune(kRejectTune);

@@ -43,9 +43,8 @@ void drawFrameEdge(con::Console& console, char left, char right);
 // Shows "Press any old key to continue:" on row 23 and takes one key of any kind. Leaves 15 on 0 in force.
 void waitAnyKey(con::Console& console);
 
-// The numeric value of a key text: leading blanks, tabs and line feeds skipped, then decimal digits; 0 when
-// there are none. Digit keys give their value; every other key, extended ones included, gives 0.
-int menuKeyValue(std::string_view key);
+// The numeric value of a key: digit keys give their value; every other key, extended ones included, gives 0.
+int menuKeyValue(con::Key key);
 
 // Reads menu keys until one from 1 to `highest` arrives, answering every other key with the reject tune;
 // plays the accept tune and returns the choice. With `writesPrompt` the section menus' "Choose one:" is

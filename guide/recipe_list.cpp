@@ -21,9 +21,9 @@ bool recipePagePrompt(con::Console& console) {
     console.setColor(colour::kWhite, colour::kBlack);
     console.locate(23, 20);
     console.putLine("Press any key to continue or 'Q' to quit:");
-    const std::string key = console.pollKey();
-    if (key.empty()) continue;
-    if (key == "Q" || key == "q") return true;
+    const con::Key key = console.pollKey();
+    if (key.none()) continue;
+    if (key.is('Q') || key.is('q')) return true;
     console.clearScreen();
     console.setColor(colour::kGrey, colour::kBlack);
     return false;

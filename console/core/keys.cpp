@@ -2,6 +2,7 @@
 #include "console/core/keys.h"
 
 #include <array>
+#include <ostream>
 #include <utility>
 
 namespace con::keys {
@@ -55,7 +56,7 @@ std::optional<int> altScanOf(char ch) {
 }
 
 // Besides the named keys, "M-" and a printable character names that character's Alt chord.
-std::optional<std::string> keyByName(std::string_view name) {
+std::optional<Key> keyByName(std::string_view name) {
   for (const auto& n : kNames) {
     if (n.name == name) return n.scan > 0 ? extended(n.scan) : character(-n.scan);
   }
@@ -65,23 +66,39 @@ std::optional<std::string> keyByName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string keyName(std::string_view key) {
+std::string keyName(Key key) {
   for (const auto& n : kNames) {
-    const std::string text = n.scan > 0 ? extended(n.scan) : character(-n.scan);
-    if (text == key) return std::string(n.name);
+    if ((n.scan > 0 ? extended(n.scan) : character(-n.scan)) == key) return std::string(n.name);
   }
-  if (auto scan = scanOf(key)) {
+  if (auto scan = key.scan()) {
     for (const auto& k : kAltKeys) {
       if (k.scan == *scan && k.plain > ' ') return std::string("M-") + k.plain;
     }
     return "#0+" + std::to_string(*scan);
   }
-  if (key.size() == 1) {
-    const unsigned char c = static_cast<unsigned char>(key[0]);
-    if (c >= 32 && c < 127) return std::string("'") + key[0] + "'";
-    return "#" + std::to_string(c);
+  if (auto c = key.character()) {
+    if (*c >= 32 && *c < 127) return std::string("'") + static_cast<char>(*c) + "'";
+    return "#" + std::to_string(*c);
   }
   return "?";
 }
 
 }  // namespace con::keys
+
+namespace con {
+
+std::string Key::text() const {
+  switch (kind_) {
+    case Kind::Character:
+      return std::string(1, static_cast<char>(code_));
+    case Kind::Extended:
+      return std::string{'\0', static_cast<char>(code_)};
+    case Kind::None:
+      break;
+  }
+  return {};
+}
+
+std::ostream& operator<<(std::ostream& out, const Key& key) { return out << keys::keyName(key); }
+
+}  // namespace con

@@ -220,8 +220,8 @@ std::string LineEditor::edit() {
   return line_;
 }
 
-bool LineEditor::handle(const std::string& key) {
-  if (const auto scan = keys::scanOf(key)) {
+bool LineEditor::handle(Key key) {
+  if (const auto scan = key.scan()) {
     switch (*scan) {
       case keys::kLeft:
         if (cursor_ > 0) moveTo(cursor_ - 1);
@@ -272,8 +272,7 @@ bool LineEditor::handle(const std::string& key) {
     }
     return true;
   }
-  if (key.size() != 1) return true;
-  const auto ch = static_cast<std::uint8_t>(key[0]);
+  const std::uint8_t ch = key.character().value_or(0);
   switch (ch) {
     case 13:
       setInsert(false);

@@ -52,7 +52,7 @@ class LineEditor {
     int col = 0;
   };
 
-  bool handle(const std::string& key);  // false on Enter
+  bool handle(Key key);  // false on Enter
   void type(std::uint8_t ch);
   void moveTo(std::size_t index);
   void show(std::size_t from);  // redraws the line from an index and places the cursor

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "console/core/file_system.h"
+#include "console/core/keys.h"
 
 namespace con {
 
@@ -47,7 +48,7 @@ class FileHost : public FaultSink {
 // that refuses one.
 class KeySource {
  public:
-  virtual std::string waitKey() = 0;
+  virtual Key waitKey() = 0;
   virtual void bell() = 0;
 
  protected:

@@ -4,19 +4,20 @@
 #include <deque>
 #include <string>
 
+#include "console/core/keys.h"
 #include "console/core/screen.h"
 
 namespace con {
 
 struct InputEvent {
   enum class Kind {
-    Key,         // `key` holds the key text, as pollKey returns it
+    Key,         // `key` holds the key
     Interrupt,   // Ctrl+C / Ctrl+Break
     Terminate,   // SIGTERM or SIGHUP: end cleanly; `status` is the exit status to use
     EndOfInput,  // redirected keyboard input ran out
   };
   Kind kind = Kind::Key;
-  std::string key;
+  Key key;
   int status = 0;
 };
 

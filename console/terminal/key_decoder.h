@@ -1,4 +1,4 @@
-// Turns the bytes a terminal sends into key texts: escape sequences, UTF-8, control keys and the Esc timeout.
+// Turns the bytes a terminal sends into keys: escape sequences, UTF-8, control keys and the Esc timeout.
 #pragma once
 
 #include <optional>
@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "console/core/clock.h"
+#include "console/core/keys.h"
 
 namespace con::term {
 
 struct DecodedInput {
   enum class Kind {
-    Key,        // `key` holds the key text, as pollKey returns it
+    Key,        // `key` holds the key
     Interrupt,  // Ctrl+C
     Suspend,    // Ctrl+Z: the terminal suspends the program itself
   };
   Kind kind = Kind::Key;
-  std::string key;
+  Key key;
   bool operator==(const DecodedInput&) const = default;
 };
 

@@ -20,7 +20,7 @@ std::vector<InputEvent> eventsOf(std::string_view item) {
   } else if (auto key = keys::keyByName(item)) {
     events.push_back({InputEvent::Kind::Key, *key, 0});
   } else {
-    for (char ch : item) events.push_back({InputEvent::Kind::Key, std::string(1, ch), 0});
+    for (unsigned char ch : item) events.push_back({InputEvent::Kind::Key, keys::character(ch), 0});
   }
   return events;
 }
@@ -48,8 +48,8 @@ void HeadlessTerminal::typeAhead(std::initializer_list<std::string_view> items) 
   for (auto& e : parseScript(items)) ready_.push_back(std::move(e));
 }
 
-void HeadlessTerminal::typeAheadKeys(const std::vector<std::string>& keyTexts) {
-  for (const auto& key : keyTexts) ready_.push_back({InputEvent::Kind::Key, key, 0});
+void HeadlessTerminal::typeAheadKeys(const std::vector<Key>& keys) {
+  for (const Key key : keys) ready_.push_back({InputEvent::Kind::Key, key, 0});
 }
 
 void HeadlessTerminal::script(std::initializer_list<std::string_view> items) {

@@ -32,8 +32,8 @@ class HeadlessTerminal final : public Terminal {
  public:
   // Keys typed ahead: pending at once, before the program waits.
   void typeAhead(std::initializer_list<std::string_view> items);
-  // Key texts typed ahead as they are (for generated input): pending at once.
-  void typeAheadKeys(const std::vector<std::string>& keyTexts);
+  // Keys typed ahead as they are (for generated input): pending at once.
+  void typeAheadKeys(const std::vector<Key>& keys);
   // Keys typed while the program waits: each wait for input receives the next item's events.
   void script(std::initializer_list<std::string_view> items);
   void script(const std::vector<std::string>& items);

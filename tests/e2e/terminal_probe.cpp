@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
       console.locate(19, 1);
       console.putText("keys:");
       console.setColor(7, 0);
-      const std::string key = console.pollKey();
-      if (key.empty()) continue;
+      const con::Key key = console.pollKey();
+      if (key.none()) continue;
       if (key == con::keys::character(17)) console.endProgram();
       if (key == con::keys::character(5)) console.fatalError(53);
       if (key == con::keys::character(14)) continue;

@@ -26,7 +26,7 @@ std::vector<std::string> typed(std::string_view bytes) {
   std::vector<std::string> items;
   for (const auto& in : decoded) {
     const std::string name = con::keys::keyName(in.key);
-    items.push_back(con::keys::keyByName(name) == in.key ? name : in.key);
+    items.push_back(con::keys::keyByName(name) == in.key ? name : in.key.text());
   }
   return items;
 }

@@ -128,34 +128,24 @@ TEST(GuideSectionMenu, OnlyDigitsUpToTheEntryCountAreAccepted) {
   EXPECT_EQ(run.tunes(), expected) << "no tune when the menu is drawn or a page waits";
 }
 
-TEST(GuideFurniture, MenuKeyValueOfKeyTexts) {
+TEST(GuideFurniture, MenuKeyValueOfKeys) {
   struct Case {
-    std::string key;
+    con::Key key;
     int value;
   };
   const Case cases[] = {
-      {"0", 0},
-      {"1", 1},
-      {"7", 7},
-      {"9", 9},
-      {"a", 0},
-      {"Q", 0},
-      {" ", 0},
-      {"\r", 0},
-      {"\x1b", 0},
+      {con::keys::character('0'), 0},
+      {con::keys::character('1'), 1},
+      {con::keys::character('7'), 7},
+      {con::keys::character('9'), 9},
+      {con::keys::character('a'), 0},
+      {con::keys::character('Q'), 0},
+      {con::keys::character(' '), 0},
+      {con::keys::kEnter, 0},
+      {con::keys::kEscape, 0},
       {con::keys::extended(con::keys::kUp), 0},
       {con::keys::extended(con::keys::kF1), 0},
-      {std::string("\0"
-                   "5",
-                   2),
-       0},  // an extended key whose scan code is a digit's code
-      {" 3", 3},
-      {"\t4", 4},
-      {"\n5", 5},
-      {"12", 12},
-      {"", 0},
-      {"-1", 0},
-      {"99999999999", 999999},
+      {con::keys::extended('5'), 0},  // an extended key whose scan code is a digit's code
   };
   for (const Case& c : cases) {
     EXPECT_EQ(menuKeyValue(c.key), c.value) << "key " << con::keys::keyName(c.key);

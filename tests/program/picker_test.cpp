@@ -38,12 +38,11 @@ TEST(ListLayout, ColumnsSplitAtTheLowerHalf) {
 }
 
 TEST(PickerMoves, ArrowKeysOverOneSixAndSevenEntries) {
-  const std::string up = con::keys::extended(con::keys::kUp), down = con::keys::extended(con::keys::kDown),
-                    left = con::keys::extended(con::keys::kLeft),
-                    right = con::keys::extended(con::keys::kRight);
+  const con::Key up = con::keys::extended(con::keys::kUp), down = con::keys::extended(con::keys::kDown),
+                 left = con::keys::extended(con::keys::kLeft), right = con::keys::extended(con::keys::kRight);
   struct Case {
     int count, from;
-    const std::string& key;
+    con::Key key;
     int to;
   };
   const Case cases[] = {
@@ -60,26 +59,26 @@ TEST(PickerMoves, ArrowKeysOverOneSixAndSevenEntries) {
     EXPECT_EQ(movedSelection(c.key, c.from, c.count), c.to)
         << "n=" << c.count << " from " << c.from << " key " << con::keys::keyName(c.key);
   }
-  EXPECT_EQ(movedSelection("q", 3, 7), std::nullopt);
+  EXPECT_EQ(movedSelection(con::keys::character('q'), 3, 7), std::nullopt);
   EXPECT_EQ(movedSelection(con::keys::extended(con::keys::kHome), 3, 7), std::nullopt);
 }
 
 TEST(PickerKeys, EndingKeysAndWhatTheyAsk) {
   struct Case {
-    std::string key;
+    con::Key key;
     bool ends;
     PickAction action;
   };
   const Case cases[] = {
-      {"X", true, PickAction::kAsk},
-      {"x", true, PickAction::kAsk},
-      {" ", true, PickAction::kAsk},
+      {con::keys::character('X'), true, PickAction::kAsk},
+      {con::keys::character('x'), true, PickAction::kAsk},
+      {con::keys::character(' '), true, PickAction::kAsk},
       {con::keys::kEnter, true, PickAction::kAsk},
       {con::keys::extended(con::keys::kF1), true, PickAction::kAsk},
-      {"+", true, PickAction::kIncrease},
-      {"-", true, PickAction::kDecrease},
+      {con::keys::character('+'), true, PickAction::kIncrease},
+      {con::keys::character('-'), true, PickAction::kDecrease},
       {con::keys::kEscape, true, PickAction::kLeave},
-      {"y", false, PickAction::kAsk},
+      {con::keys::character('y'), false, PickAction::kAsk},
       {con::keys::extended(con::keys::kF2), false, PickAction::kAsk},
       {con::keys::extended(con::keys::kUp), false, PickAction::kAsk},
   };
@@ -136,7 +135,7 @@ TEST(PickEntry, MarkerFollowsTheMovesAndIsErasedAtTheEnd) {
   const std::vector<MarkerCell> expected{{4, 1}, {4, 39}, {5, 39}, {5, 39}, {5, 1}};
   EXPECT_EQ(run.markersSeen, expected);
   EXPECT_EQ(run.selection, 2);  // 5 - 3.5 = 1.5 goes to 2
-  EXPECT_EQ(run.key, "x");
+  EXPECT_EQ(run.key, con::keys::character('x'));
   EXPECT_FALSE(anyMarker(run.after));
   const con::Cell& erased = run.after.at(5, 1);
   EXPECT_EQ(erased.ch, ' ');
@@ -145,7 +144,7 @@ TEST(PickEntry, MarkerFollowsTheMovesAndIsErasedAtTheEnd) {
   EXPECT_FALSE(erased.blink);
 }
 
-TEST(PickEntry, EndingKeysReturnTheirTextAndEscClearsTheSelection) {
+TEST(PickEntry, EndingKeysAreReturnedAndEscClearsTheSelection) {
   struct Case {
     std::string_view script;
     PickKey key;
@@ -155,10 +154,10 @@ TEST(PickEntry, EndingKeysReturnTheirTextAndEscClearsTheSelection) {
       {"Esc", con::keys::kEscape, 0},
       {"Enter", con::keys::kEnter, 2},
       {"F1", con::keys::extended(con::keys::kF1), 2},
-      {"+", "+", 2},
-      {"-", "-", 2},
-      {" ", " ", 2},
-      {"X", "X", 2},
+      {"+", con::keys::character('+'), 2},
+      {"-", con::keys::character('-'), 2},
+      {" ", con::keys::character(' '), 2},
+      {"X", con::keys::character('X'), 2},
   };
   for (const auto& c : cases) {
     const PickRun run = runPick(6, 41, 2, {c.script});

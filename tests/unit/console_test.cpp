@@ -77,15 +77,15 @@ TEST(ConsoleArguments, InRangeValuesAreAccepted) {
   EXPECT_EQ(h.screen().border(), 9);
 }
 
-TEST(ConsoleKeys, PollKeyReturnsKeyTextsInOrder) {
+TEST(ConsoleKeys, PollKeyReturnsKeysInOrder) {
   Harness h("KELDRIM");
   h.terminal.typeAhead({"Up", "x", "Enter", "F1", "Esc", "C-End", "Del"});
-  std::vector<std::string> got;
+  std::vector<Key> got;
   h.run([&](Console& c) {
     for (int i = 0; i < 7; ++i) got.push_back(c.pollKey());
   });
-  const std::vector<std::string> want = {keys::extended(72), "x", "\r", keys::extended(59), "\x1b",
-                                         keys::extended(117), keys::extended(83)};
+  const std::vector<Key> want = {keys::extended(72),  keys::character('x'), keys::kEnter, keys::extended(59),
+                                 keys::kEscape, keys::extended(117), keys::extended(83)};
   EXPECT_EQ(got, want);
 }
 
@@ -95,7 +95,7 @@ TEST(ConsoleKeys, EmptyPollPresentsTheScreenAndWaits) {
   std::string first;
   h.run([&](Console& c) {
     c.putText("shown");
-    first = c.pollKey();  // nothing typed yet: waits, then the key is returned
+    first = c.pollKey().text();  // nothing typed yet: waits, then the key is returned
   });
   EXPECT_EQ(first, "k");
   EXPECT_EQ(h.terminal.waits(), 1);
@@ -111,7 +111,7 @@ TEST(ConsoleKeys, TheGuideIgnoresTheInterruptKey) {
   Harness h("KELDRIM");
   h.terminal.typeAhead({"C-c", "a"});
   std::string key;
-  EXPECT_EQ(h.run([&](Console& c) { key = c.pollKey(); }), -1);
+  EXPECT_EQ(h.run([&](Console& c) { key = c.pollKey().text(); }), -1);
   EXPECT_EQ(key, "a");
 }
 
@@ -164,7 +164,7 @@ TEST(ConsoleEndings, BreakKeyEndsTheFormulatorAheadOfTypedKeys) {
   std::string seen;
   const int status = h.run([&](Console& c) {
     c.putText("Prompt");
-    seen = c.pollKey();
+    seen = c.pollKey().text();
   });
   EXPECT_EQ(status, exit_status::kBreak);
   EXPECT_EQ(seen, "");
@@ -184,7 +184,7 @@ TEST(ConsoleEndings, NormalEndAndSignals) {
   eof.terminal.script({"a", "EOF"});
   std::string first;
   EXPECT_EQ(eof.run([&](Console& c) {
-    first = c.waitKey();
+    first = c.waitKey().text();
     c.waitKey();
   }),
             exit_status::kFatal);

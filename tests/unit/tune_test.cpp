@@ -266,7 +266,7 @@ TEST(ConsoleTune, TheScreenIsShownBeforeTheTuneAndKeysTypedMeanwhileWait) {
     c.locate(3, 1);
     c.putText("Main menu");
     c.playTune("MFT220L12O4egbdf");
-    key = c.pollKey();
+    key = c.pollKey().text();
   });
   EXPECT_EQ(status, -1);
   EXPECT_EQ(shownWhilePlaying, "Main menu");
