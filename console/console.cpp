@@ -16,9 +16,13 @@ constexpr Nanos kEndingPause = std::chrono::milliseconds(300);
 bool inRange(const std::optional<int>& v, int lo, int hi) { return !v || (*v >= lo && *v <= hi); }
 }  // namespace
 
-Console::Console(const Devices& devices, ProgramInfo program) : devices_(devices), program_(std::move(program)) {}
+Console::Console(const Devices& devices, ProgramInfo program) : devices_(devices), program_(std::move(program)) {
+  if (devices_.printer) devices_.printer->setEndingCheck([this] { return endingPending(); });
+}
 
-Console::~Console() = default;
+Console::~Console() {
+  if (devices_.printer) devices_.printer->setEndingCheck({});
+}
 
 void Console::clearScreen() { screen_.clear(); }
 
@@ -83,6 +87,15 @@ void Console::gatherInput(bool wait) {
 }
 
 void Console::checkBreak() { gatherInput(false); }
+
+// Looks at the input without acting on it: the caller stops its work first, and the next check ends the run.
+bool Console::endingPending() {
+  devices_.terminal.readInput(pending_, false);
+  return std::any_of(pending_.begin(), pending_.end(), [this](const InputEvent& e) {
+    return (e.kind == InputEvent::Kind::Interrupt && program_.breakKeyEnds) ||
+           e.kind == InputEvent::Kind::Terminate;
+  });
+}
 
 void Console::step() {
   checkBreak();
@@ -170,6 +183,7 @@ void Console::fatalError(std::string_view message, std::string why) {
 void Console::breakEnding() {
   pending_.clear();
   keys_.clear();
+  if (printer_) printer_->discardRest();  // nothing more reaches the printer after the break
   if (ending_) exitNow(exit_status::kBreak);
   ending_ = true;
   writeKeepingColors("*Break*");

@@ -134,6 +134,7 @@ class Console final : public FileHost, public KeySource {
   [[noreturn]] void exitNow(int status);
   [[noreturn]] void endOfInput();
   void gatherInput(bool wait);
+  bool endingPending();
   void closeFiles();
   void writeKeepingColors(std::string_view text);
   void finishPrinter();  // submit what the printer still holds, at the end of the run

@@ -156,6 +156,7 @@ void offerPrintout(con::Console& console) {
   console.step();
   console.printer().putText("\f");
   file.close();
+  console.step();  // a break during the job's watch ends the run here, the job cancelled
 }
 
 }  // namespace formulator

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,16 @@ class PrinterBackend {
   // Why the last call failed, in the print system's words ("queue 'lab' is not accepting jobs"); empty when
   // there is nothing to add to the error's message.
   virtual std::string failureReason() const { return {}; }
+
+  // Asked while a job is being watched: true when the program is ending (the break key, or a signal to end).
+  // The job is then cancelled, so that it does not print after the program has gone, and submit returns.
+  void setEndingCheck(std::function<bool()> check) { endingCheck_ = std::move(check); }
+
+ protected:
+  bool endingRequested() const { return endingCheck_ && endingCheck_(); }
+
+ private:
+  std::function<bool()> endingCheck_;
 };
 
 // The line for standard error after a printer error: the backend's own reason (if there is a backend and it
@@ -61,6 +72,8 @@ class Printer {
   const std::string& pending() const { return page_; }
   // Hands over what was collected since the last form feed; 0, or the backend's error number.
   int submitRest();
+  // Drops what was collected since the last form feed: the break key ends the copy before its page is out.
+  void discardRest() { page_.clear(); }
 
  private:
   void putItem(std::string_view item);  // the fit rule at width 80, then the bytes

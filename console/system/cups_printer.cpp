@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "console/core/runtime_error.h"
@@ -52,6 +53,7 @@ struct CupsCalls {
 struct Failure {
   int number = 0;
   std::string reason;
+  bool ending = false;  // the watch was given up because the program is ending: no error to report
 };
 
 namespace {
@@ -217,9 +219,10 @@ Failure sendDocument(const CupsCalls& c, http_t* http, const char* queue, int jo
   return {};
 }
 
-// Until the job has printed or failed, or the limit has passed with the queue still working on it.
+// Until the job has printed or failed, or the limit has passed with the queue still working on it, or the
+// program is ending.
 Failure watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, const char* queue, int job,
-                 const std::vector<std::string>& oldReasons) {
+                 const std::vector<std::string>& oldReasons, const std::function<bool()>& ending) {
   const Nanos deadline = clock.now() + limit;
   Nanos pause = kFirstPause;
   for (;;) {
@@ -236,6 +239,7 @@ Failure watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, co
     if (error != 0) return queueFailure(queue, *queueNow, error);
     const Nanos now = clock.now();
     if (now >= deadline) return {};  // still queued on a working printer: it prints in its turn
+    if (ending()) return {0, {}, true};
     clock.sleepUntil(std::min(now + pause, deadline));
     pause = std::min(pause * 2, kLongestPause);
   }
@@ -300,11 +304,11 @@ int CupsPrinter::submit(std::string_view bytes) {
   Failure failure = sendDocument(*c, http, dest->name, job, jobTitle_, bytes);
   if (failure.number == 0) {
     failure = watchJob(*c, http, clock_, watchLimit_, dest->name, job,
-                       before ? before->reasons : std::vector<std::string>{});
+                       before ? before->reasons : std::vector<std::string>{}, [this] { return endingRequested(); });
   }
-  if (failure.number == 0) return 0;
+  if (failure.number == 0 && !failure.ending) return 0;
   c->cupsCancelJob2(http, dest->name, job, 0);
-  return fail(failure);
+  return failure.ending ? 0 : fail(failure);
 }
 
 }  // namespace con

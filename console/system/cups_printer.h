@@ -15,7 +15,8 @@ struct CupsCalls;
 struct Failure;
 
 // Each job is watched until it has printed, has failed, or `watchLimit` has passed with the queue still
-// working on it (a busy queue is no error). A job that failed is cancelled so that it never prints later.
+// working on it (a busy queue is no error). A job that failed is cancelled so that it never prints later, and
+// so is a job still being watched when the program ends.
 //
 // The printing library (and the many libraries it loads in turn) is only mapped into the process when the
 // printer is first used, so a run that never prints does not pay for it. If `library` cannot be loaded,

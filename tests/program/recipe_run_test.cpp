@@ -2,7 +2,9 @@
 // for byte, a second recipe replacing it, the print offer's answers and what the printer receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,35 @@ TEST(RecipeRun, TheWritingMessageIsShownBeforeEachSection) {
   ASSERT_EQ(reportWhenShown.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(reportWhenShown[i], cases[i].before) << cases[i].screen;
+  }
+}
+
+// Ctrl+C while the report is copied to the printer ends the run at the next line: the page being collected
+// never reaches the printer.
+TEST(RecipeRun, TheBreakKeyStopsThePrinterCopy) {
+  // A step comes before each of the report's lines and before the form feed; Ctrl+C typed during step k is
+  // seen at step k + 1, the last case at the form feed's.
+  const auto lines = static_cast<std::size_t>(
+      std::count(kFiveAndAHalfGallonReport.begin(), kFiveAndAHalfGallonReport.end(), '\n'));
+  for (const std::size_t typedAtStep : {std::size_t{0}, std::size_t{1}, std::size_t{7}, lines - 1}) {
+    SCOPED_TRACE("Ctrl+C typed during step " + std::to_string(typedAtStep) + " of the copy");
+    ProgramRun run;
+    std::optional<std::size_t> framesSinceAnswer;
+    run.harness.terminal.onPresent([&](const con::Screen& frame) {
+      if (!framesSinceAnswer &&
+          con::testing::rowText(frame, 23) == "Do you want to print recipe to printer? y" &&
+          frame.row() == 24) {
+        framesSinceAnswer = 0;  // the answer is in: the copy begins
+      }
+      if (framesSinceAnswer && (*framesSinceAnswer)++ == typedAtStep) run.harness.terminal.typeAhead({"C-c"});
+    });
+    const std::string beer(pale_ale::kBeer), pounds(pale_ale::kPounds);
+    const int status = run.run({"Enter", beer, "Enter", "Enter", pounds, "Enter", "Esc", "x", "Esc", "x",
+                                "Esc", "x", "y", "Enter", "x"});
+    EXPECT_EQ(status, con::exit_status::kBreak);
+    EXPECT_NE(run.harness.text().find("*Break*"), std::string::npos) << run.harness.text();
+    EXPECT_EQ(run.harness.printer.jobs, std::vector<std::string>{});
+    EXPECT_EQ(run.harness.terminal.scriptLeft(), 0u);
   }
 }
 

@@ -237,6 +237,32 @@ TEST_F(CupsPrint, TheReportNamesTheErrorAndThePageIsNotPrintedTwice) {
   EXPECT_EQ(newJobs(), std::vector<std::string>{});
 }
 
+// Ctrl+C while a slow printer still works on the page: the job is cancelled at once instead of being watched
+// to the end, and the run ends with the break.
+TEST_F(CupsPrint, TheBreakKeyDuringTheWatchCancelsTheJob) {
+  testing::HeadlessTerminal terminal;
+  terminal.script({"x"});
+  SystemClock clock;
+  CupsPrinter cups(clock, "KAVROLIN");
+  Console console(Devices{terminal, clock, systemFileSystem(), nullptr, &cups}, ProgramInfo{"KAVROLIN", true});
+  std::chrono::steady_clock::duration took{};
+  const int status = testing::runProgram(console, [&](Console& c) {
+    c.printer().putLine("a page");
+    setFault("slow");
+    terminal.typeAhead({"C-c"});  // pressed once the page is on its way
+    const auto start = std::chrono::steady_clock::now();
+    c.printer().putText("\f");
+    took = std::chrono::steady_clock::now() - start;
+    c.step();
+  });
+  EXPECT_EQ(status, exit_status::kBreak);
+  EXPECT_LT(took, 1s) << "the watch lasts 2 s when nothing ends it";
+  EXPECT_EQ(activeJobsAfterSettling(), 0);
+  fs::remove(outDir() / "fault");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(newJobs(), std::vector<std::string>{});
+}
+
 TEST_F(CupsPrint, AClearedFaultDoesNotSpoilTheNextJob) {
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
