@@ -2,6 +2,8 @@
 // ingredient files that stay readable after the program has ended.
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/formulator_walk.h"
@@ -10,6 +12,7 @@ namespace e2e {
 namespace {
 
 using FormulatorStart = EndToEnd;
+using namespace std::chrono_literals;
 
 std::string records(int count, const std::string& record) {
   std::string text = std::to_string(count) + "\r\n";
@@ -34,6 +37,31 @@ TEST_F(FormulatorStart, MarkerBlinksOnBrownAndFollowsTheArrows) {
   EXPECT_FALSE(moved.at(4, 1).blink);
   tmux.sendKeys({"Escape"});
   tmux.waitForText("press any key to continue");
+  tmux.sendKeys({"C-c"});
+  tmux.waitForText("Hit any key to return to system");
+  EXPECT_EQ(tmux.pressUntilEnd("x").describe(), "exit status 130");
+}
+
+// The message shown while a report section is written reaches the terminal, not only the screen model.
+TEST_F(FormulatorStart, TheWritingMessageReachesTheTerminal) {
+  tmux.start({formulatorBinary().string()}, folder.path());
+  answerTitle(tmux, "Test Ale");
+  tmux.waitForText("Total number of pounds");
+  tmux.startRecording();
+  tmux.sendKeys({"Escape"});
+  tmux.waitForText("press any key to continue");
+  // The renderer moves over blanks instead of writing them: look for the words in order.
+  const auto recorded = [&] {
+    const std::string bytes = tmux.recorded();
+    std::size_t at = 0;
+    for (const char* word : {"Writing", "recipe", "to", "print", "file"}) {
+      at = bytes.find(word, at);
+      if (at == std::string::npos) return false;
+    }
+    return true;
+  };
+  for (int checks = 0; checks < 50 && !recorded(); ++checks) std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(recorded()) << testing::PrintToString(tmux.recorded());
   tmux.sendKeys({"C-c"});
   tmux.waitForText("Hit any key to return to system");
   EXPECT_EQ(tmux.pressUntilEnd("x").describe(), "exit status 130");
