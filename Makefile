@@ -98,9 +98,14 @@ install: programs
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package of both programs, their sample files and manual pages.
+# Built with Debian's hardening flags (stack protector, fortified functions, read-only relocations bound at
+# start-up) and stripped of compiler version notes; the dependencies come from the libraries the programs link.
 package:
 	@scripts/setup-deps package
-	@cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" -DCMAKE_STRIP=$(CURDIR)/scripts/package-strip >/dev/null
 	@cmake --build build/package -j $(JOBS)
 	@cd build/package && cpack -G DEB >/dev/null && ls *.deb
 
