@@ -236,7 +236,7 @@ std::optional<DecodedInput> altChord(unsigned char c) {
 Escape parseEscape(std::string_view s, bool altChords, bool final) {
   if (s.size() < 2) return incomplete();
   if (s[1] == '[' || s[1] == 'O') {
-    const Escape e = s[1] == '[' ? parseCsi(s, 0) : parseSs3(s, 0);
+    Escape e = s[1] == '[' ? parseCsi(s, 0) : parseSs3(s, 0);
     // "ESC [" or "ESC O" with nothing after it in time is Alt+[ or Alt+O.
     if (altChords && final && e.status == Escape::Status::Incomplete && s.size() == 2) {
       return {Escape::Status::Complete, 2, altChord(static_cast<unsigned char>(s[1]))};
