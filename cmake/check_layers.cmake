@@ -9,7 +9,7 @@ set(os_prefixes sys/ alsa/ cups/ ncursesw/)
 set(core console/core/)
 set(facade console/console.h)
 set(program_view ${facade} console/app.h console/core/keys.h console/core/text_file.h console/core/printer.h
-    console/core/number_format.h console/core/cp437.h)
+    console/core/number_format.h console/core/number_read.h console/core/cp437.h)
 
 set(errors "")
 

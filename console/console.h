@@ -17,6 +17,7 @@
 #include "console/core/file_system.h"
 #include "console/core/line_input.h"
 #include "console/core/number_format.h"
+#include "console/core/number_read.h"
 #include "console/core/ports.h"
 #include "console/core/runtime_error.h"
 #include "console/core/screen.h"
@@ -81,7 +82,6 @@ class Console final : public FileHost, public KeySource {
   // The outcome's scroll counts from the question's first character.
   PromptOutcome promptAfterQuestion(std::string_view question, float& quantity);
   PromptOutcome promptAfterQuestion(std::string_view question, std::int16_t& whole);
-  static double textToNumber(std::string_view text);
 
   // --- Tunes ---
   void playTune(std::string_view tune);

@@ -48,8 +48,4 @@ PromptOutcome Console::promptAfterQuestion(std::string_view question, std::int16
   return askAfter(*this, question, whole);
 }
 
-double Console::textToNumber(std::string_view text) {
-  return readNumber(text).value;
-}
-
 }  // namespace con

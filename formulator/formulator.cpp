@@ -1,9 +1,6 @@
 // The formulator's main flow: colours, the ingredient tables, then title screen and recipe screens per pass.
 #include "formulator/formulator.h"
 
-#include <cfloat>
-#include <cmath>
-
 #include "formulator/recipe_report.h"
 #include "formulator/screens.h"
 
@@ -29,7 +26,7 @@ constexpr const char* kNameQuestion = "Enter name of beer > ";
 
 // A volume the float cannot hold is refused like a quantity overflow, so the user is asked again.
 bool fitsVolume(const std::string& answer) {
-  return std::fabs(con::Console::textToNumber(answer)) <= FLT_MAX;
+  return con::toQuantity(con::textToNumber(answer)).has_value();
 }
 
 // One recipe through the three screens and the print offer; each screen's section is saved from the recipe
@@ -64,7 +61,7 @@ void showTitleAndAskVolume(con::Console& console, float& batchGallons, std::stri
   for (const char* line : kTitleLines) console.putLine(line);
   std::string answer;
   console.promptInput(kVolumeQuestion, answer, fitsVolume);
-  if (!answer.empty()) batchGallons = static_cast<float>(con::Console::textToNumber(answer));
+  if (!answer.empty()) batchGallons = *con::toQuantity(con::textToNumber(answer));
   if (batchGallons > 0) console.promptInput(kNameQuestion, beerName);
 }
 

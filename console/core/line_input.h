@@ -1,4 +1,4 @@
-// Prompted input: the line editor, the conversion of a typed line into one item, and text-to-number reading.
+// Prompted input: the line editor and the conversion of a typed line into one item.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/core/number_read.h"
 #include "console/core/ports.h"
 #include "console/core/screen.h"
 
@@ -20,15 +21,6 @@ struct PromptOutcome {
   bool scrolled = false;  // the text window scrolled while the question was on screen (or being written)
 };
 
-// The number a text begins with: blanks are skipped anywhere, then a sign, digits, a point, an E or D
-// exponent, or "&H"/"&O" and hexadecimal/octal digits. `consumed` counts the characters read (blanks
-// included), so the caller can see what follows the number.
-struct NumberRead {
-  double value = 0;
-  std::size_t consumed = 0;
-};
-NumberRead readNumber(std::string_view text);
-
 // How a typed line fits a request.
 enum class LineFit { Stored, Redo, Overflow };
 
@@ -36,9 +28,6 @@ enum class LineFit { Stored, Redo, Overflow };
 LineFit convertText(std::string_view line, std::string& text);
 LineFit convertQuantity(std::string_view line, float& quantity);
 LineFit convertWhole(std::string_view line, std::int16_t& whole);
-
-// Nearest integer, an exact half going to the even neighbour.
-double roundHalfEven(double value);
 
 // Edits one line on the screen from the cursor, until Enter; then moves to the start of the row after it.
 class LineEditor {

@@ -2,12 +2,10 @@
 #include "console/core/text_file.h"
 
 #include <cerrno>
-#include <cfloat>
-#include <cmath>
 #include <system_error>
 
 #include "console/core/cp437.h"
-#include "console/core/line_input.h"
+#include "console/core/number_read.h"
 #include "console/core/number_format.h"
 #include "console/core/runtime_error.h"
 
@@ -18,8 +16,6 @@ namespace {
 constexpr int kCtrlZ = 26;
 constexpr int kMaxBufferSize = 32767;
 
-// The smallest magnitude that no longer rounds to a finite float: FLT_MAX plus half of its last unit.
-const double kFloatOverflowEdge = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
 
 constexpr std::string_view kNothingLeft = "the file ends before everything the program reads from it";
 
@@ -215,16 +211,16 @@ std::string TextFile::readNumberField() {
 
 void TextFile::readItem(std::int16_t& whole) {
   const std::string field = readNumberField();
-  const double value = std::nearbyint(readNumber(field).value);  // halves to even
-  if (!(value >= INT16_MIN && value <= INT16_MAX)) fail(err::kOverflow, outOfRange(field, "a whole number"));
-  whole = static_cast<std::int16_t>(value);
+  const std::optional<std::int16_t> value = toWhole(textToNumber(field));
+  if (!value) fail(err::kOverflow, outOfRange(field, "a whole number"));
+  whole = *value;
 }
 
 void TextFile::readItem(float& quantity) {
   const std::string field = readNumberField();
-  const double value = readNumber(field).value;
-  if (!(std::fabs(value) < kFloatOverflowEdge)) fail(err::kOverflow, outOfRange(field, "a number"));
-  quantity = static_cast<float>(value);
+  const std::optional<float> value = toQuantity(textToNumber(field));
+  if (!value) fail(err::kOverflow, outOfRange(field, "a number"));
+  quantity = *value;
 }
 
 std::string TextFile::readLine() {

@@ -73,7 +73,7 @@ TEST(TextToNumber, Syntax) {
       {"&", 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Console::textToNumber(c.text), c.want) << "text " << printable(c.text);
+    EXPECT_EQ(textToNumber(c.text), c.want) << "text " << printable(c.text);
   }
 }
 
@@ -415,7 +415,7 @@ TEST(PromptInput, PromptAndRePromptScreens) {
        6},
       {"refused by the caller",
        [&](Console& c) {
-         c.promptInput("Gallons", text, [](const std::string& s) { return Console::textToNumber(s) < 1e38; });
+         c.promptInput("Gallons", text, [](const std::string& s) { return textToNumber(s) < 1e38; });
        },
        {"1e39", "Enter", "", "Enter"},
        {"Gallons? 1e39", "", "Overflow", "Redo from start", "Gallons?"},
