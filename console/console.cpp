@@ -82,6 +82,9 @@ void Console::gatherInput(bool wait) {
       case InputEvent::Kind::EndOfInput:
         inputEnded_ = true;
         break;
+      case InputEvent::Kind::Unshowable:
+        bell();  // as for a rejected key, so a character that cannot be typed does not vanish unnoticed
+        break;
     }
   }
 }

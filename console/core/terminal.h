@@ -15,6 +15,7 @@ struct InputEvent {
     Interrupt,   // Ctrl+C / Ctrl+Break
     Terminate,   // SIGTERM or SIGHUP: end cleanly; `status` is the exit status to use
     EndOfInput,  // redirected keyboard input ran out
+    Unshowable,  // a typed character code page 437 cannot hold: answered with the bell, never a key
   };
   Kind kind = Kind::Key;
   Key key;

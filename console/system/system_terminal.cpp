@@ -100,6 +100,10 @@ bool SystemTerminal::take(const std::vector<term::DecodedInput>& decoded, std::d
         out.push_back({InputEvent::Kind::Interrupt, {}, 0});
         produced = true;
         break;
+      case term::DecodedInput::Kind::Unshowable:
+        out.push_back({InputEvent::Kind::Unshowable, {}, 0});
+        produced = true;
+        break;
       case term::DecodedInput::Kind::Suspend:
         // Ctrl+Z is never a key. From a file it means nothing; typed, it suspends the program.
         if (keyboard_.isTerminal()) suspend();

@@ -339,8 +339,12 @@ void KeyDecoder::decode(std::vector<DecodedInput>& out, bool final) {
       const Utf8 u = parseUtf8(s.substr(i));
       if (u.status == Utf8::Status::Incomplete && !final) break;
       if (u.status == Utf8::Status::Complete) {
-        // A character code page 437 cannot show is dropped.
-        if (auto code = unicodeToCp437(u.codePoint)) out.push_back(character(*code));
+        // A character code page 437 cannot show is no key; the user hears that it was not taken.
+        if (auto code = unicodeToCp437(u.codePoint)) {
+          out.push_back(character(*code));
+        } else {
+          out.push_back({DecodedInput::Kind::Unshowable, {}});
+        }
         i += u.length;
       } else {
         ++i;

@@ -13,9 +13,10 @@ namespace con::term {
 
 struct DecodedInput {
   enum class Kind {
-    Key,        // `key` holds the key
-    Interrupt,  // Ctrl+C
-    Suspend,    // Ctrl+Z: the terminal suspends the program itself
+    Key,         // `key` holds the key
+    Interrupt,   // Ctrl+C
+    Suspend,     // Ctrl+Z: the terminal suspends the program itself
+    Unshowable,  // a typed character code page 437 cannot hold (an emoji, CJK): never a key
   };
   Kind kind = Kind::Key;
   Key key;

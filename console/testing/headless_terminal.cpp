@@ -17,6 +17,8 @@ std::vector<InputEvent> eventsOf(std::string_view item) {
     events.push_back({InputEvent::Kind::Terminate, {}, exit_status::kHangup});
   } else if (item == "EOF") {
     events.push_back({InputEvent::Kind::EndOfInput, {}, 0});
+  } else if (item == "UNSHOWABLE") {
+    events.push_back({InputEvent::Kind::Unshowable, {}, 0});
   } else if (auto key = keys::keyByName(item)) {
     events.push_back({InputEvent::Kind::Key, *key, 0});
   } else {

@@ -107,6 +107,22 @@ TEST(ConsoleKeys, RunningOutOfScriptFailsInsteadOfHanging) {
   EXPECT_THROW(h.run([](Console& c) { c.waitKey(); }), testing::ScriptExhausted);
 }
 
+// A typed character code page 437 cannot hold is no key, at a question or a key wait, and rings the bell.
+TEST(ConsoleKeys, AnUnshowableCharacterRingsTheBellAndIsNoKey) {
+  Harness h("KAVROLIN");
+  h.terminal.script({"a", "UNSHOWABLE", "b", "Enter"});
+  std::string answer;
+  EXPECT_EQ(h.run([&](Console& c) { c.promptInput("Name", answer); }), -1);
+  EXPECT_EQ(answer, "ab");
+  EXPECT_EQ(h.terminal.bells(), 1);
+  Harness wait("KELDRIM");
+  wait.terminal.script({"UNSHOWABLE", "x"});
+  std::string key;
+  EXPECT_EQ(wait.run([&](Console& c) { key = c.waitKey().text(); }), -1);
+  EXPECT_EQ(key, "x");
+  EXPECT_EQ(wait.terminal.bells(), 1);
+}
+
 TEST(ConsoleKeys, TheGuideIgnoresTheInterruptKey) {
   Harness h("KELDRIM");
   h.terminal.typeAhead({"C-c", "a"});

@@ -23,6 +23,9 @@ std::string describe(const std::vector<DecodedInput>& inputs) {
       case DecodedInput::Kind::Suspend:
         text += "Suspend";
         break;
+      case DecodedInput::Kind::Unshowable:
+        text += "Unshowable";
+        break;
       case DecodedInput::Kind::Key:
         text += keys::keyName(in.key);
         break;
@@ -184,14 +187,15 @@ TEST(KeyDecoder, UnknownOrBrokenSequencesNeverLeakAsText) {
 
 TEST(KeyDecoder, Utf8CharactersMapToCodePage437) {
   expectDecoded({
-      {"\xc3\xa9", "#130"},               // é
-      {"\xc3\x87\xc3\xbc", "#128 #129"},  // Ç ü
-      {"\xe2\x96\x91", "#176"},           // ░
-      {"\xc2\xa0", "#255"},               // no-break space
-      {"\xe2\x82\xac", ""},               // € has no code page 437 form: dropped
-      {"\xf0\x9f\x8d\xba", ""},           // a beer mug: dropped
-      {"\xc3", ""},                       // cut short by the end of input
-      {"\xc3x", "'x'"},                   // broken: the stray byte is dropped
+      {"\xc3\xa9", "#130"},                 // é
+      {"\xc3\x87\xc3\xbc", "#128 #129"},    // Ç ü
+      {"\xe2\x96\x91", "#176"},             // ░
+      {"\xc2\xa0", "#255"},                 // no-break space
+      {"\xe2\x82\xac", "Unshowable"},       // € has no code page 437 form: no key, the bell
+      {"\xf0\x9f\x8d\xba", "Unshowable"},   // a beer mug
+      {"\xe9\xba\xa6!", "Unshowable '!'"},  // CJK, then what follows
+      {"\xc3", ""},                         // cut short by the end of input
+      {"\xc3x", "'x'"},                     // broken: the stray byte is dropped
       {"\xff\xfe"
        "a",
        "'a'"},
