@@ -1,5 +1,5 @@
-// The real terminal: the ncursesw renderer, the keyboard through the key decoder, signals, suspend and
-// resize, and redirection of either side.
+// The real terminal: the screen through the frame writer, the keyboard through the key decoder, signals,
+// suspend and resize, and redirection of either side.
 #include "console/system/system_terminal.h"
 
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "console/core/runtime_error.h"
-#include "console/system/curses_screen.h"
-#include "console/terminal/frame_text.h"
-#include "console/terminal/key_decoder.h"
 #include "console/system/keyboard.h"
 #include "console/system/signals.h"
+#include "console/system/terminal_screen.h"
+#include "console/terminal/frame_text.h"
+#include "console/terminal/key_decoder.h"
 
 namespace con {
 namespace {
@@ -39,13 +39,13 @@ class SystemTerminal final : public Terminal {
   ~SystemTerminal() override;
 
   void present(const Screen& screen) override {
-    if (curses_) curses_->present(screen);
+    if (screen_) screen_->present(screen);
   }
   void readInput(std::deque<InputEvent>& out, bool wait) override;
   void bell() override {
-    if (curses_) curses_->bell();
+    if (screen_) screen_->bell();
   }
-  bool redirected() const override { return !keyboard_.isTerminal() || !curses_; }
+  bool redirected() const override { return !keyboard_.isTerminal() || !screen_; }
   void finish(const Screen& screen) override;
 
  private:
@@ -57,7 +57,7 @@ class SystemTerminal final : public Terminal {
   term::Keyboard keyboard_;
   const bool screenIsTerminal_ = ::isatty(STDOUT_FILENO) == 1;
   term::SignalWatch signals_{keyboard_.isTerminal()};
-  std::unique_ptr<term::CursesScreen> curses_;
+  std::unique_ptr<term::TerminalScreen> screen_;
   term::KeyDecoder decoder_{keyboard_.isTerminal() ? term::KeyDecoder::Source::Terminal
                                                    : term::KeyDecoder::Source::Redirected};
   term::Keyboard::Status input_ = term::Keyboard::Status::Open;
@@ -70,8 +70,8 @@ SystemTerminal::SystemTerminal() {
     keyboard_.modes().makeRaw(false);  // Ctrl+C and Ctrl+Z arrive as bytes, not signals
   }
   if (screenIsTerminal_) {
-    curses_ = term::CursesScreen::open(keyboard_.isTerminal());
-    if (!curses_) {
+    screen_ = term::TerminalScreen::open(keyboard_.isTerminal());
+    if (!screen_) {
       const char* type = std::getenv("TERM");
       keyboard_.modes().restore();  // the message must read as a normal line
       std::fprintf(stderr,
@@ -83,7 +83,7 @@ SystemTerminal::SystemTerminal() {
 }
 
 SystemTerminal::~SystemTerminal() {
-  curses_.reset();
+  screen_.reset();
   keyboard_.modes().restore();
   term::disarmCrashRestore();
 }
@@ -114,7 +114,7 @@ bool SystemTerminal::take(const std::vector<term::DecodedInput>& decoded, std::d
 }
 
 void SystemTerminal::suspend() {
-  if (curses_) curses_->leave();
+  if (screen_) screen_->leave();
   keyboard_.modes().restore();
   signals_.stopProcess();
   resume();
@@ -122,7 +122,7 @@ void SystemTerminal::suspend() {
 
 void SystemTerminal::resume() {
   keyboard_.modes().makeRaw(false);
-  if (curses_) curses_->comeBack();
+  if (screen_) screen_->comeBack();
 }
 
 bool SystemTerminal::lookAtSignals(std::deque<InputEvent>& out) {
@@ -130,8 +130,8 @@ bool SystemTerminal::lookAtSignals(std::deque<InputEvent>& out) {
   bool produced = false;
   if (news.resumed) {
     resume();  // stopped from outside and continued: modes back, screen redrawn (size included)
-  } else if (news.resize && curses_) {
-    curses_->resized();
+  } else if (news.resize && screen_) {
+    screen_->resized();
   }
   if (news.suspend) suspend();
   if (news.interrupt) {
@@ -174,9 +174,9 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait) {
 void SystemTerminal::finish(const Screen& screen) {
   if (finished_) return;
   finished_ = true;
-  if (curses_) {
-    curses_->finish(screen);
-    curses_.reset();
+  if (screen_) {
+    screen_->finish(screen);
+    screen_.reset();
   } else {
     keyboard_.modes().restore();  // line feeds mean new lines again
     writeAll(STDOUT_FILENO, term::plainScreenText(screen));

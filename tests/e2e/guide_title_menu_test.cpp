@@ -74,29 +74,43 @@ std::size_t settledRecording(TmuxSession& session) {
   return size;
 }
 
+// From the menu, reached from the title, to the beer styles page, with `first` pressed at the menu before:
+// the bytes written meanwhile. Each run is fresh, so what the terminal showed before is the same.
+std::size_t bytesToBeerStyles(const std::filesystem::path& folder, std::vector<std::string> first) {
+  TmuxSession session;
+  session.start({guideBinary().string()}, folder);
+  session.waitForText("Press any old key to continue:");
+  session.sendKeys({"x"});
+  session.waitForText("Choose One:");
+  session.startRecording();
+  first.push_back("4");
+  session.sendKeys(first);
+  session.waitForText("Beer Styles");
+  const std::size_t bytes = settledRecording(session);
+  session.sendKeys({"k", "k", "6"});
+  EXPECT_EQ(session.waitForEnd().describe(), "exit status 0");
+  return bytes;
+}
+
 TEST_F(GuideScreens, RejectedKeysWriteNothing) {
   // A rejected key leaves the screen as it was, so it must cost the terminal no bytes at all: going from the
   // menu to the beer styles page costs the same with or without rejected keys before it.
+  const std::size_t afterRejects = bytesToBeerStyles(folder.path(), {"9", "0", "a", "Up", "F1"});
+  const std::size_t direct = bytesToBeerStyles(folder.path(), {});
+  EXPECT_GT(direct, 0u);
+  EXPECT_EQ(afterRejects, direct);
+  // And the menu comes back as it was.
   tmux.start({guideBinary().string()}, folder.path());
   tmux.waitForText("Press any old key to continue:");
   tmux.sendKeys({"x"});
   const Capture menu = tmux.waitForText("Choose One:");
-  tmux.startRecording();
-  tmux.sendKeys({"9", "0", "a", "Up", "F1", "4"});
+  tmux.sendKeys({"4"});
   tmux.waitForText("Beer Styles");
-  const std::size_t afterRejects = settledRecording(tmux);
   tmux.sendKeys({"k"});
   tmux.waitForText("Steam Beers");
   tmux.sendKeys({"k"});
   EXPECT_TRUE(tmux.waitForText("Choose One:").sameLook(menu));
-  settledRecording(tmux);
-  tmux.startRecording();
-  tmux.sendKeys({"4"});
-  tmux.waitForText("Beer Styles");
-  const std::size_t direct = settledRecording(tmux);
-  EXPECT_GT(direct, 0u);
-  EXPECT_EQ(afterRejects, direct);
-  tmux.sendKeys({"k", "k", "6"});
+  tmux.sendKeys({"6"});
   EXPECT_EQ(tmux.waitForEnd().describe(), "exit status 0");
 }
 

@@ -280,6 +280,11 @@ void ScratchFolder::copyAllFrom(const std::filesystem::path& folder) {
   }
 }
 
+std::string termUnderTest() {
+  const char* term = std::getenv("E2E_TERM");
+  return term != nullptr && *term != '\0' ? term : "tmux-256color";
+}
+
 bool TmuxSession::available() {
   return runCommand({"tmux", "-V"}).status == 0;
 }

@@ -78,12 +78,16 @@ struct KeyStep {
   std::vector<std::string> keys;  // tmux key names
 };
 
+// The terminal type programs run under: tmux-256color, or E2E_TERM from the environment to run the same
+// tests under another description (xterm-256color, screen, linux, vt100).
+std::string termUnderTest();
+
 class TmuxSession {
  public:
   struct Options {
     int width = 80;
     int height = 25;
-    std::string term = "tmux-256color";
+    std::string term = termUnderTest();
     std::vector<std::string> environment;  // extra "NAME=value" entries
   };
 

@@ -1,9 +1,10 @@
-// The cell painter's bytes played on a small emulated terminal: the terminal ends up showing the model
-// exactly, after many random changes, and small changes stay small.
-#include "console/terminal/cell_painter.h"
+// The frame writer's bytes played on a small emulated terminal: the terminal ends up showing the model
+// exactly, after many random changes, and small changes cost the bytes they must and no more.
+#include "console/terminal/frame_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -19,14 +20,17 @@ std::string csi(const std::string& body) {
 }
 
 // The strings of a 256-colour terminal with automatic margins that wait at the last column.
-PaintStrings xtermStrings(bool colours) {
-  PaintStrings s;
+TerminalStrings xtermStrings(bool colours) {
+  TerminalStrings s;
   s.cursorTo = [](int row, int col) {
     return csi(std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H");
   };
   s.rowTo = [](int row) { return csi(std::to_string(row + 1) + "d"); };
   s.columnTo = [](int col) { return csi(std::to_string(col + 1) + "G"); };
   s.left = "\b";
+  s.carriageReturn = "\r";
+  s.down = "\n";  // output processing is off: a line feed only moves down
+  s.up = "\x1bM";
   if (colours) {
     s.foreground = [](int colour) { return csi("38;5;" + std::to_string(colour) + "m"); };
     s.background = [](int colour) { return csi("48;5;" + std::to_string(colour) + "m"); };
@@ -37,6 +41,10 @@ PaintStrings xtermStrings(bool colours) {
   s.blink = csi("5m");
   s.reverse = csi("7m");
   s.clear = csi("H") + csi("2J");
+  s.cursorHidden = csi("?25l");
+  s.cursorNormal = csi("?25h");
+  s.cursorVeryVisible = csi("?12;25h");
+  s.cursorShape = [](int shape) { return csi(std::to_string(shape) + " q"); };
   return s;
 }
 
@@ -61,6 +69,13 @@ class EmulatedTerminal {
       } else if (ch == '\b') {
         relative(col_ - 1);
         ++i;
+      } else if (ch == '\r') {
+        relative(0);
+        ++i;
+      } else if (ch == '\n') {
+        if (pending_) confused = true;
+        lineFeed();
+        ++i;
       } else if (ch == 0x0f) {
         ++i;  // back to the normal character set
       } else if (ch < 32) {
@@ -79,9 +94,17 @@ class EmulatedTerminal {
   int col() const { return col_; }
   bool confused = false;
   int scrolls = 0;
+  bool cursorVisible = true, veryVisible = false;
+  int shape = 0;
 
  private:
   std::size_t sequence(const std::string& bytes, std::size_t at) {
+    if (at + 1 < bytes.size() &&
+        bytes[at + 1] == 'M') {  // reverse index: up a row, scrolling back at the top
+      if (pending_ || row_ == 0) confused = true;
+      absolute(row_ - 1, col_);
+      return at + 2;
+    }
     std::size_t end = at + 2;
     while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
     if (at + 1 >= bytes.size() || bytes[at + 1] != '[' || end >= bytes.size()) {
@@ -104,6 +127,11 @@ class EmulatedTerminal {
     auto n = [&](std::size_t k) { return k < numbers.size() && numbers[k] > 0 ? numbers[k] : 1; };
     if (isPrivate && numbers[0] == 7 && (final == 'l' || final == 'h')) {
       margins_ = final == 'h';
+    } else if (isPrivate && numbers.back() == 25 && (final == 'l' || final == 'h')) {
+      cursorVisible = final == 'h';
+      veryVisible = numbers.size() > 1;
+    } else if (final == 'q') {
+      shape = numbers[0];
     } else if (final == 'H') {
       absolute(n(0) - 1, n(1) - 1);
     } else if (final == 'd') {
@@ -212,48 +240,52 @@ std::string difference(const EmulatedTerminal& terminal, const Screen& model, Co
       }
     }
   }
-  if (terminal.row() != model.row() - 1 || terminal.col() != model.visibleCol() - 1)
+  if (terminal.cursorVisible != model.cursorVisible()) return "cursor visibility differs";
+  if (model.cursorVisible() &&
+      (terminal.row() != model.row() - 1 || terminal.col() != model.visibleCol() - 1))
     return "cursor misplaced";
+  if (terminal.shape != (model.cursorVisible() && model.insertCursor() ? 5 : 0))
+    return "cursor shape differs";
   return {};
 }
 
-std::string update(CellPainter& painter, const Screen* shown, const Screen& model) {
-  std::string bytes = painter.paint(shown, model);
-  return bytes + painter.moveTo(model.row() - 1, model.visibleCol() - 1);
-}
-
-TEST(CellPainter, RandomChangesLeaveTheTerminalShowingTheModel) {
+TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
   struct Case {
     const char* name;
     ColourDepth depth;
     int lines, cols;
     bool waitsAtLastColumn;
+    bool fewStrings;  // only absolute moves
   };
   const Case cases[] = {
-      {"256 colours, 80 x 25", ColourDepth::Colours256, 25, 80, true},
-      {"256 colours, larger terminal", ColourDepth::Colours256, 30, 100, true},
-      {"monochrome, 80 x 25", ColourDepth::Monochrome, 25, 80, true},
-      {"corner scrolls unless margins are off", ColourDepth::Colours256, 25, 80, false},
+      {"256 colours, 80 x 25", ColourDepth::Colours256, 25, 80, true, false},
+      {"256 colours, larger terminal", ColourDepth::Colours256, 30, 100, true, false},
+      {"monochrome, 80 x 25", ColourDepth::Monochrome, 25, 80, true, false},
+      {"corner scrolls unless margins are off", ColourDepth::Colours256, 25, 80, false, false},
+      {"only the absolute move", ColourDepth::Colours256, 25, 80, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PaintStrings strings = xtermStrings(c.depth != ColourDepth::Monochrome);
+    TerminalStrings strings = xtermStrings(c.depth != ColourDepth::Monochrome);
     if (!c.waitsAtLastColumn) {
       strings.cornerScrolls = true;
       strings.marginsOff = csi("?7l");
       strings.marginsOn = csi("?7h");
     }
-    CellPainter painter(std::move(strings), c.depth);
-    painter.setSize(c.lines, c.cols);
+    if (c.fewStrings) {
+      strings.rowTo = strings.columnTo = nullptr;
+      strings.carriageReturn = strings.down = strings.up = strings.left = "";
+    }
+    FrameWriter writer(std::move(strings), c.depth);
+    writer.setSize(c.lines, c.cols);
     EmulatedTerminal terminal(c.lines, c.cols, c.waitsAtLastColumn);
     std::mt19937 random(20261220);
     auto pick = [&](int below) { return static_cast<int>(random() % below); };
 
     Screen model;
-    terminal.play(update(painter, nullptr, model));
+    terminal.play(writer.update(model));
     ASSERT_EQ(difference(terminal, model, c.depth), "");
     for (int round = 0; round < 300; ++round) {
-      const Screen shown = model;
       const int changes = round % 10 == 0 ? 400 : 1 + pick(6);
       for (int k = 0; k < changes; ++k) {
         // Now and then the corners and the last column, where the cursor waits to wrap.
@@ -266,21 +298,23 @@ TEST(CellPainter, RandomChangesLeaveTheTerminalShowingTheModel) {
         cell.blink = pick(3) == 0;
       }
       model.moveCursor(1 + pick(Screen::kRows), 1 + pick(Screen::kCols));
-      terminal.play(update(painter, &shown, model));
+      model.setCursorVisible(pick(3) != 0);
+      model.setInsertCursor(pick(4) == 0);
+      terminal.play(writer.update(model));
       ASSERT_EQ(difference(terminal, model, c.depth), "") << "round " << round;
     }
     EXPECT_EQ(terminal.scrolls, 0);
-    // Someone else wrote meanwhile: the painter starts from nothing it assumed.
-    terminal.play(painter.resetAttributes() + csi("1;1H") + csi("5m"));
-    painter.forget();
-    const Screen shown = model;
+    // Someone else wrote meanwhile: the writer starts from nothing it assumed.
+    terminal.play(writer.release() + csi("1;1H") + csi("5m") + "junk");
+    EXPECT_TRUE(terminal.cursorVisible);
+    EXPECT_EQ(terminal.shape, 0);
     model.at(3, 3).ch = 'Q';
-    terminal.play(update(painter, &shown, model));
+    terminal.play(writer.update(model));
     EXPECT_EQ(difference(terminal, model, c.depth), "");
   }
 }
 
-// A list with a marker, as the ingredient screens show it, and a question being answered below it.
+// A list with a marker, as the ingredient screens show it, the cursor hidden.
 Screen pickerScreen(int markerRow) {
   Screen screen;
   screen.setForeground(14);
@@ -292,30 +326,116 @@ Screen pickerScreen(int markerRow) {
   marker.ch = 'X';
   marker.bg = 6;
   marker.blink = true;
-  screen.moveCursor(markerRow, 2);
+  screen.moveCursor(24, 1);
+  screen.setCursorVisible(false);
   return screen;
 }
 
-TEST(CellPainter, SmallChangesCostFewBytes) {
-  CellPainter painter(xtermStrings(true), ColourDepth::Colours256);
-  const Screen first = pickerScreen(5);
-  update(painter, nullptr, first);
-  EXPECT_EQ(update(painter, &first, first), "") << "an unchanged screen costs nothing";
+struct Played {
+  std::size_t bytes;
+  std::string difference;
+};
 
-  const Screen down = pickerScreen(6);
-  const std::string move = update(painter, &first, down);
-  EXPECT_LE(move.size(), 60u) << "the marker moved down";
-  const Screen up = pickerScreen(5);
-  const std::string back = update(painter, &down, up);
-  EXPECT_LE(back.size(), 60u) << "the marker moved up";
+TEST(FrameWriter, AMarkerMoveCostsOneAttributeSwitchAndNoCursorParking) {
+  FrameWriter writer(xtermStrings(true), ColourDepth::Colours256);
+  EmulatedTerminal terminal(25, 80, true);
+  Screen model = pickerScreen(5);
+  terminal.play(writer.update(model));
+  EXPECT_EQ(writer.update(model), "") << "an unchanged screen costs nothing";
+  // Down and up the list: the marker cell and the one it left, each in its own style. Starting in the
+  // marker's style, the plain cell needs the reset, which takes the colours with it (4 + 11 + 10 bytes);
+  // starting plain, only blink and the brown background (4 + 11). Two glyphs, two or three bytes of motion.
+  std::vector<std::size_t> sizes;
+  for (int step = 0; step < 20; ++step) {
+    const int row = 5 + (step % 10 < 5 ? step % 5 + 1 : 5 - step % 5 - 1);
+    model = pickerScreen(row);
+    const std::string bytes = writer.update(model);
+    terminal.play(bytes);
+    ASSERT_EQ(difference(terminal, model, ColourDepth::Colours256), "") << "step " << step;
+    sizes.push_back(bytes.size());
+    EXPECT_LE(bytes.size(), 32u) << "step " << step;
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_LE(sizes.front(), 21u) << "a move from the plain style";
+  EXPECT_LE((sizes[9] + sizes[10]) / 2, 28u) << "the median";
+  model.moveCursor(10, 10);
+  EXPECT_EQ(writer.update(model), "") << "a hidden cursor is never moved";
+}
 
-  Screen asking = up;
-  asking.moveCursor(23, 1);
-  asking.writeText("How many pounds of Pale malt? ");
-  update(painter, &up, asking);
-  Screen typed = asking;
-  typed.writeText("1");
-  EXPECT_LE(update(painter, &asking, typed).size(), 30u) << "a typed character";
+TEST(FrameWriter, MotionTakesTheCheapestWay) {
+  // Each case: a line of text in one style, then one change; the bytes expected for that change.
+  struct Case {
+    const char* name;
+    int row, col;  // where the pen ends after the first frame's cursor (1-based)
+    int changeRow, changeCol;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the next cell: no motion", 5, 10, 5, 10, "Z"},
+      {"one unchanged cell between: written through", 5, 10, 5, 11, "aZ"},
+      {"a long way along the row: the column", 5, 10, 5, 40, "\x1b[40GZ"},
+      {"one left: backspace", 5, 10, 5, 9, "\bZ"},
+      {"the start of the row: carriage return", 5, 30, 5, 1, "\rZ"},
+      {"one row down: line feed", 5, 10, 6, 10, "\nZ"},
+      {"one row up: reverse index", 5, 10, 4, 10, "\x1bMZ"},
+      {"far away: both", 5, 10, 20, 60, "\x1b[20;60HZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameWriter writer(xtermStrings(true), ColourDepth::Colours256);
+    Screen model;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      model.moveCursor(row, 1);
+      model.writeText(std::string(Screen::kCols - 1, 'a'));
+    }
+    model.moveCursor(c.row, c.col);
+    writer.update(model);
+    model.at(c.changeRow, c.changeCol).ch = 'Z';
+    model.moveCursor(c.changeRow, c.changeCol + 1);
+    EXPECT_EQ(writer.update(model), c.expected);
+  }
+}
+
+TEST(FrameWriter, TheCursorShowsItsModeAndIsHiddenBeforeAnyCellMoves) {
+  FrameWriter writer(xtermStrings(true), ColourDepth::Colours256);
+  Screen model;
+  writer.update(model);
+  model.setInsertCursor(true);
+  EXPECT_EQ(writer.update(model), csi("5 q")) << "insert mode: another shape";
+  model.setCursorVisible(false);
+  model.at(1, 1).ch = 'A';
+  EXPECT_EQ(writer.update(model).rfind(csi("?25l"), 0), 0u) << "hidden first";
+  TerminalStrings noShapes = xtermStrings(true);
+  noShapes.cursorShape = nullptr;
+  FrameWriter plain(std::move(noShapes), ColourDepth::Colours256);
+  Screen inserting;
+  plain.update(inserting);
+  inserting.setInsertCursor(true);
+  EXPECT_EQ(plain.update(inserting), csi("?12;25h")) << "no shapes: the very visible cursor";
+
+  TerminalStrings cannotHide = xtermStrings(true);
+  cannotHide.cursorHidden = "";
+  FrameWriter shownAnyway(std::move(cannotHide), ColourDepth::Colours256);
+  Screen hidden;
+  hidden.setCursorVisible(false);
+  hidden.moveCursor(10, 10);
+  shownAnyway.update(hidden);
+  hidden.moveCursor(12, 10);
+  EXPECT_EQ(shownAnyway.update(hidden), "\n\n") << "a cursor that cannot be hidden still goes to its place";
+}
+
+TEST(FrameWriter, AFullFrameOfOneColourSetsItOnce) {
+  FrameWriter writer(xtermStrings(true), ColourDepth::Colours256);
+  Screen model;
+  model.setForeground(14);
+  model.setBackground(1);
+  model.clear();
+  const std::string bytes = writer.update(model);
+  std::size_t colours = 0;
+  for (std::size_t at = bytes.find("38;5;"); at != std::string::npos; at = bytes.find("38;5;", at + 1))
+    ++colours;
+  EXPECT_LE(colours, 2u) << "rows 1 to 24 and the untouched row 25";
+  EXPECT_LT(bytes.size(), 2000u + 25 * 10) << "the cells and a move a row";
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// The screen on the real terminal: each model presented goes through the frame writer in one write; a
+// terminal too small gets the size notice; suspend and the end hand the terminal back, the end leaving the
+// last frame on the normal screen.
+#include "console/system/terminal_screen.h"
+
+#include "console/terminal/frame_text.h"
+#include "console/terminal/size_notice.h"
+
+namespace con::term {
+namespace {
+constexpr const char* kNoAutoWrap = "\x1b[?7l";
+constexpr const char* kAutoWrap = "\x1b[?7h";
+}  // namespace
+
+std::unique_ptr<TerminalScreen> TerminalScreen::open(bool keyboardIsTerminal) {
+  std::unique_ptr<TerminalSession> session = TerminalSession::open(keyboardIsTerminal);
+  if (!session) return nullptr;
+  std::unique_ptr<TerminalScreen> self(new TerminalScreen(std::move(session)));
+  self->resized();
+  return self;
+}
+
+TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSession> session)
+    : session_(std::move(session)), writer_(session_->strings(), session_->depth()) {}
+
+TerminalScreen::~TerminalScreen() {
+  if (!finished_) session_->leave(writer_.release());
+}
+
+void TerminalScreen::present(const Screen& model) {
+  model_ = model;
+  haveModel_ = true;
+  if (tooSmall_ || finished_) return;
+  session_->write(writer_.update(model));
+}
+
+void TerminalScreen::resized() {
+  if (finished_) return;
+  const auto [lines, cols] = session_->size();
+  writer_.setSize(lines, cols);
+  writer_.invalidate();  // what the terminal shows is not known any more: everything is drawn again
+  tooSmall_ = needsSizeNotice(lines, cols);
+  if (tooSmall_) {
+    session_->write(sizeNotice(session_->strings(), lines, cols));
+  } else if (haveModel_) {
+    session_->write(writer_.update(model_));
+  }
+}
+
+void TerminalScreen::leave() {
+  if (finished_) return;
+  session_->leave(writer_.release());
+}
+
+void TerminalScreen::comeBack() {
+  if (finished_) return;
+  session_->enter();
+  resized();  // the size may have changed meanwhile
+}
+
+void TerminalScreen::bell() {
+  if (!finished_) session_->bell();
+}
+
+void TerminalScreen::finish(const Screen& model) {
+  if (finished_) return;
+  leave();
+  finished_ = true;
+  // The program has left the alternate screen: paint the last frame again on the normal one, above the
+  // shell's next prompt. Without an alternate screen the frame is still there: paint it over itself from
+  // the top, so the prompt comes right below it.
+  const std::string frame = kNoAutoWrap + styledScreenText(model, session_->depth()) + kAutoWrap;
+  session_->write(session_->hasAlternateScreen() ? frame : session_->strings().cursorTo(0, 0) + frame);
+}
+
+}  // namespace con::term

@@ -1,0 +1,41 @@
+// The screen on the real terminal: the session, the frame writer and the size notice put together.
+#pragma once
+
+#include <memory>
+
+#include "console/core/screen.h"
+#include "console/system/terminal_session.h"
+#include "console/terminal/frame_writer.h"
+
+namespace con::term {
+
+class TerminalScreen {
+ public:
+  // Nothing when the terminal's type is unknown or it cannot show the screen (see TerminalSession::open).
+  static std::unique_ptr<TerminalScreen> open(bool keyboardIsTerminal);
+  ~TerminalScreen();
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  void present(const Screen& model);  // one write with what changed; nothing when nothing did
+  void resized();                     // the terminal's size changed: redraw, or show the size notice
+  void leave();                       // restore the terminal for a suspend
+  void comeBack();                    // after a suspend or an outside stop: modes back, everything redrawn
+  void bell();
+  // Restores the terminal for good and repaints the last frame on the normal screen.
+  void finish(const Screen& model);
+  // The terminal is too small for the screen and shows the size notice instead.
+  bool showingSizeNotice() const { return tooSmall_; }
+
+ private:
+  explicit TerminalScreen(std::unique_ptr<TerminalSession> session);
+
+  std::unique_ptr<TerminalSession> session_;
+  FrameWriter writer_;
+  Screen model_;  // the last model presented, for redraws
+  bool haveModel_ = false;
+  bool tooSmall_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace con::term

@@ -1,0 +1,46 @@
+// The terminal on standard output while a program runs: its description, its modes, the alternate screen,
+// its size, and one write per update.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/system/keyboard.h"
+#include "console/terminal/frame_writer.h"
+#include "console/terminal/palette.h"
+
+namespace con::term {
+
+class TerminalSession {
+ public:
+  // Takes over the terminal on standard output and enters the alternate screen; null when its type is not
+  // known or it cannot place the cursor. `keyboardIsTerminal`: the keyboard's owner sets the terminal's
+  // modes; otherwise this session silences echo on it itself.
+  static std::unique_ptr<TerminalSession> open(bool keyboardIsTerminal);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  const TerminalStrings& strings() const { return strings_; }
+  ColourDepth depth() const { return depth_; }
+  bool hasAlternateScreen() const { return !leave_.empty(); }
+  // The terminal's size now, lines first.
+  std::pair<int, int> size() const;
+
+  void write(const std::string& bytes) const;  // in one write where the terminal takes it
+  // Hands the terminal back: `last` (the frame writer's release) first, then the normal screen and modes.
+  void leave(const std::string& last);
+  void enter();  // after `leave`: modes and the alternate screen again
+  void bell() const { write(bell_); }
+
+ private:
+  TerminalSession(TerminalStrings strings, ColourDepth depth) : strings_(std::move(strings)), depth_(depth) {}
+
+  TerminalStrings strings_;
+  ColourDepth depth_;
+  std::string enter_, leave_, bell_;           // alternate screen in and out, the bell
+  std::unique_ptr<TerminalModes> quietModes_;  // the screen's modes when the keyboard is elsewhere
+  bool left_ = false;
+};
+
+}  // namespace con::term

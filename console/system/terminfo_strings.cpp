@@ -1,0 +1,117 @@
+// Reading the terminfo description: the capabilities the frame writer and the session send.
+#include "console/system/terminfo_strings.h"
+
+#include <string>
+
+// Last, and only here: the terminfo headers define macros with common names.
+#include <curses.h>
+#include <term.h>
+
+namespace con::term {
+namespace {
+
+// A capability without its delays ("$<5>", "$<2/>"): they pace real serial terminals, and a terminal
+// emulator or a pseudo-terminal only receives them as runs of NUL bytes.
+std::string padded(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "$<") == 0) {
+      const std::size_t end = text.find('>', at);
+      if (end != std::string::npos && text.find_first_not_of("0123456789.*/", at + 2) == end) {
+        at = end;
+        continue;
+      }
+    }
+    out += text[at];
+  }
+  return out;
+}
+
+bool flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+}  // namespace
+
+bool loadDescription(int fd) {
+  int status = 0;
+  return setupterm(nullptr, fd, &status) == OK;
+}
+
+void unloadDescription() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+  cur_term = nullptr;
+}
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+std::string paddedCapability(const char* name) {
+  return padded(capability(name));
+}
+
+int numberCapability(const char* name) {
+  const int value = tigetnum(name);
+  return value < 0 ? -1 : value;
+}
+
+ColourDepth describedDepth() {
+  const bool colours = !capability("setaf").empty() && !capability("setab").empty();
+  return depthFor(colours, numberCapability("colors"));
+}
+
+std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeedMovesDownOnly) {
+  const std::string cup = capability("cup");
+  TerminalStrings s;
+  s.clear = paddedCapability("clear");
+  if (cup.empty() || s.clear.empty()) return std::nullopt;
+  s.cursorTo = [cup](int row, int col) { return padded(tiparm(cup.c_str(), row, col)); };
+  if (const std::string vpa = capability("vpa"); !vpa.empty()) {
+    s.rowTo = [vpa](int row) { return padded(tiparm(vpa.c_str(), row)); };
+  }
+  if (const std::string hpa = capability("hpa"); !hpa.empty()) {
+    s.columnTo = [hpa](int col) { return padded(tiparm(hpa.c_str(), col)); };
+  }
+  s.carriageReturn = paddedCapability("cr");
+  s.down = paddedCapability("cud1");
+  if (s.down == "\n" && !lineFeedMovesDownOnly) s.down.clear();
+  s.up = paddedCapability("cuu1");
+  if (const std::string ri = paddedCapability("ri");
+      !ri.empty() && (s.up.empty() || ri.size() < s.up.size())) {
+    s.up = ri;
+  }
+  s.left = paddedCapability("cub1");
+  s.movesInAttributes = flag("msgr");
+
+  s.reset = paddedCapability("sgr0");
+  if (!s.reset.empty()) {
+    // Without a reset an attribute, once on, could never be turned off: then none is used.
+    s.bold = paddedCapability("bold");
+    s.blink = paddedCapability("blink");
+    s.reverse = paddedCapability("rev");
+  }
+  if (depth != ColourDepth::Monochrome) {
+    const std::string setaf = capability("setaf"), setab = capability("setab");
+    s.foreground = [setaf](int colour) { return padded(tiparm(setaf.c_str(), colour)); };
+    s.background = [setab](int colour) { return padded(tiparm(setab.c_str(), colour)); };
+  }
+  s.defaultColours = paddedCapability("op");
+
+  s.cornerScrolls = flag("am") && !flag("xenl");
+  s.marginsOff = paddedCapability("rmam");
+  s.marginsOn = paddedCapability("smam");
+  if (s.marginsOff.empty() || s.marginsOn.empty()) s.marginsOff.clear();
+
+  s.cursorHidden = paddedCapability("civis");
+  s.cursorNormal = paddedCapability("cnorm");
+  s.cursorVeryVisible = paddedCapability("cvvis");
+  if (const std::string shape = capability("Ss"); !shape.empty()) {
+    s.cursorShape = [shape](int which) { return padded(tiparm(shape.c_str(), which)); };
+  }
+  return s;
+}
+
+}  // namespace con::term
