@@ -68,7 +68,7 @@ void Console::gatherInput(bool wait) {
     breakEnding();
   }
   while (!pending_.empty()) {
-    InputEvent event = std::move(pending_.front());
+    InputEvent event = pending_.front();
     pending_.pop_front();
     switch (event.kind) {
       case InputEvent::Kind::Key:

@@ -47,7 +47,7 @@ std::vector<InputEvent> parseScript(const std::vector<std::string>& items) {
 }
 
 void HeadlessTerminal::typeAhead(std::initializer_list<std::string_view> items) {
-  for (auto& e : parseScript(items)) ready_.push_back(std::move(e));
+  for (auto& e : parseScript(items)) ready_.push_back(e);
 }
 
 void HeadlessTerminal::typeAheadKeys(const std::vector<Key>& keys) {
@@ -76,11 +76,11 @@ void HeadlessTerminal::readInput(std::deque<InputEvent>& out, bool wait) {
       throw ScriptExhausted("the program waits for a key and the test script has none left; screen:\n" +
                             screenText(shown_));
     }
-    for (auto& e : script_.front()) ready_.push_back(std::move(e));
+    for (auto& e : script_.front()) ready_.push_back(e);
     script_.pop_front();
   }
   while (!ready_.empty()) {
-    out.push_back(std::move(ready_.front()));
+    out.push_back(ready_.front());
     ready_.pop_front();
   }
 }
