@@ -4,6 +4,7 @@
 #include "console/core/number_format.h"
 #include "console/core/printer.h"
 #include "console/core/text_file.h"
+#include "formulator/beer_xml.h"
 #include "formulator/brewing.h"
 
 namespace formulator {
@@ -57,10 +58,21 @@ class ReportSite {
   con::ErrorSite previous_;
 };
 
-void writeLines(con::Console& console, Mode mode, std::uint16_t offset,
-                const std::vector<std::string>& lines) {
+// recipe.xml beside the report: the whole document for the recipe as far as the report goes, so the two
+// agree after every section. A failure ends the run at the report's site, as one of recipe.prn would.
+void writeBeerXml(con::Console& console, const Recipe& recipe) {
+  con::TextFile file(console);
+  file.open(kBeerXmlFileName, con::FileMode::Output);
+  file.putText(beerXml(recipe));
+  file.close();
+}
+
+void writeLines(con::Console& console, Mode mode, std::uint16_t offset, const std::vector<std::string>& lines,
+                const Recipe& recipe) {
   console.step();  // "Writing recipe to print file" is on the terminal while the disk works
   const ReportSite site(console, offset);
+  // The larger file first: a disk that fills then leaves both files as the last section left them.
+  writeBeerXml(console, recipe);
   con::TextFile file(console);
   file.open(kReportFileName, mode == Mode::kCreate ? con::FileMode::Output : con::FileMode::Append);
   for (const std::string& line : lines) file.putLine(line);
@@ -124,17 +136,17 @@ void saveGrainBill(con::Console& console, Recipe& recipe, const GrainBillMade& m
   recipe.batchGallons = made.batchGallons;
   recipe.malts = made.malts;
   recipe.designedOn = console.todayText();
-  writeLines(console, Mode::kCreate, kCreateOffset, grainSectionLines(recipe));
+  writeLines(console, Mode::kCreate, kCreateOffset, grainSectionLines(recipe), recipe);
 }
 
 void saveBoilingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made) {
   recipe.boilingHops = made;
-  writeLines(console, Mode::kAppend, kBoilingOffset, boilingSectionLines(recipe));
+  writeLines(console, Mode::kAppend, kBoilingOffset, boilingSectionLines(recipe), recipe);
 }
 
 void saveFinishingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made) {
   recipe.finishingHops = made;
-  writeLines(console, Mode::kAppend, kFinishingOffset, finishingSectionLines(recipe));
+  writeLines(console, Mode::kAppend, kFinishingOffset, finishingSectionLines(recipe), recipe);
 }
 
 void offerPrintout(con::Console& console) {

@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -322,7 +323,9 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
 
   ScratchFolder folder;
   copyData(folder.path());
-  const std::string limit = std::to_string(grainSection.size() + 5);
+  // recipe.xml is written beside it and is the larger of the two, so the limit is set past that one.
+  const std::string grainDocument = readFile(first.path() / "recipe.xml");
+  const std::string limit = std::to_string(std::max(grainSection.size(), grainDocument.size()) + 5);
   const CommandResult run =
       runCommand({"/bin/bash", "-c", "trap '' XFSZ; exec /usr/bin/prlimit --fsize=$1 \"$2\"", "limit", limit,
                   formulatorBinary().string()},
