@@ -75,8 +75,26 @@ std::string commandName(std::string_view moduleName) {
   return name;
 }
 
+std::string helpText(std::string_view name, const ProgramHelp& help) {
+  const std::string n(name);
+  return "Usage: " + n + " [--help | --version]\n" + std::string(help.about) +
+         "With standard input or output redirected, keys are read from standard input and the last screen is\n"
+         "written as text.\n"
+         "\n"
+         "  -h, --help     show this help and exit\n"
+         "  -V, --version  show the version and exit\n"
+         "\n"
+         "Exit status: 0 after a normal end, 1 after a fatal error (its reason on standard error),\n"
+         "2 for an argument it does not take" +
+         std::string(help.exitStatuses) +
+         ".\n"
+         "\n"
+         "Environment: TERM, the terminal's type (it must be able to place the cursor)" +
+         std::string(help.environment) + ".\nSee " + n + "(1).\n";
+}
+
 std::optional<int> answerCommandLine(const std::vector<std::string_view>& arguments, std::string_view name,
-                                     std::string_view help, std::FILE* out, std::FILE* errors) {
+                                     const ProgramHelp& help, std::FILE* out, std::FILE* errors) {
   if (arguments.empty()) return std::nullopt;
   bool wantsHelp = false;
   for (std::string_view argument : arguments) {
@@ -95,14 +113,14 @@ std::optional<int> answerCommandLine(const std::vector<std::string_view>& argume
     }
   }
   if (wantsHelp) {
-    std::fprintf(out, "%.*s", static_cast<int>(help.size()), help.data());
+    std::fputs(helpText(name, help).c_str(), out);
   } else {
     std::fprintf(out, "%.*s (The Tunvale) %s\n", static_cast<int>(name.size()), name.data(), TUNVALE_VERSION);
   }
   return std::fflush(out) == 0 && std::ferror(out) == 0 ? exit_status::kNormal : exit_status::kFatal;
 }
 
-int runApp(int argc, char** argv, ProgramInfo program, std::string_view help,
+int runApp(int argc, char** argv, ProgramInfo program, const ProgramHelp& help,
            const std::function<void(Console&)>& body) {
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + std::max(argc, 0));
   const std::optional<int> answered =

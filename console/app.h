@@ -20,14 +20,24 @@ std::string commandName(std::string_view moduleName);
 // unknown or without cursor addressing) is refused with one line on standard error before it is touched.
 int runApp(ProgramInfo program, const std::function<void(Console&)>& body);
 
-// As above, for a program's main: the command line takes only --help (-h), which writes `help`, and
-// --version (-V); any other argument is a usage error (exit status 2) and the program does not start.
-int runApp(int argc, char** argv, ProgramInfo program, std::string_view help,
+// What --help says of one program, around what both programs share (usage, options, statuses, TERM).
+struct ProgramHelp {
+  std::string_view about;        // what the program is, the files it reads and where the samples are
+  std::string_view exitStatuses;  // the statuses besides 0, 1 and 2, as ", 130 after ..." (or empty)
+  std::string_view environment;   // the variables besides TERM, as "; NAME, what it does" (or empty)
+};
+
+// The text of --help for the program `name`.
+std::string helpText(std::string_view name, const ProgramHelp& help);
+
+// As above, for a program's main: the command line takes only --help (-h) and --version (-V); any other
+// argument is a usage error (exit status 2) and the program does not start.
+int runApp(int argc, char** argv, ProgramInfo program, const ProgramHelp& help,
            const std::function<void(Console&)>& body);
 
 // The answer to a command line holding `arguments` (without the program's name): the exit status when the
 // program should not start, or nullopt when there are no arguments.
 std::optional<int> answerCommandLine(const std::vector<std::string_view>& arguments, std::string_view name,
-                                     std::string_view help, std::FILE* out, std::FILE* errors);
+                                     const ProgramHelp& help, std::FILE* out, std::FILE* errors);
 
 }  // namespace con

@@ -3,21 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/data_folder.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The first fenced block of `kind` after `marker`.
 std::string fencedBlock(const std::string& text, const std::string& marker, const std::string& kind) {
@@ -48,12 +43,13 @@ std::string withoutDate(std::string report) {
 
 TEST(ScriptingExample, TheDocumentedKeysMakeTheDocumentedRecipe) {
   const fs::path source = dataFolder().parent_path();
-  const std::string readme = readText(source / "README.md");
+  const std::string readme = testsupport::readBytes(source / "README.md");
   const std::string keys = fencedBlock(readme, "## Scripting the formulator", "sh");
   const std::string report = fencedBlock(readme, "## Scripting the formulator", "text");
   ASSERT_NE(keys.find("pale-ale.keys"), std::string::npos) << "the README's example";
   ASSERT_NE(report.find("Homebrew recipe designed on"), std::string::npos) << "the README's recipe.prn";
-  EXPECT_EQ(manualExample(readText(source / "man" / "kavrolin.1")), keys) << "kavrolin(1) shows the same";
+  EXPECT_EQ(manualExample(testsupport::readBytes(source / "man" / "kavrolin.1")), keys)
+      << "kavrolin(1) shows the same";
 
   ScratchFolder folder;
   folder.copyAllFrom(dataFolder());
@@ -64,11 +60,11 @@ TEST(ScriptingExample, TheDocumentedKeysMakeTheDocumentedRecipe) {
                   "/bin/sh", "-e", "-c", keys},
                  {}, true, folder.path());
   EXPECT_EQ(run.status, 0) << run.output;
-  std::string prn = readText(folder.path() / "recipe.prn");
+  std::string prn = testsupport::readBytes(folder.path() / "recipe.prn");
   EXPECT_EQ(prn.find("\r\n"), prn.find('\n') - 1) << "CR LF line ends";
   prn = std::regex_replace(prn, std::regex("\r\n"), "\n");
   EXPECT_EQ(withoutDate(prn), withoutDate(report));
-  const std::string screen = readText(folder.path() / "screen.txt");
+  const std::string screen = testsupport::readBytes(folder.path() / "screen.txt");
   EXPECT_NE(screen.find("How many gallons of wort will you make"), std::string::npos) << screen;
 }
 

@@ -3,40 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "console/console.h"
 #include "console/core/printer.h"
 #include "console/core/text_file.h"
 #include "console/testing/headless_terminal.h"
 #include "console/testing/recording_printer.h"
+#include "tests/support/data_folder.h"
 
 namespace con {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "error-line-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  std::string file(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return (path_ / name).string();
-  }
-  std::string path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 struct Ending {
   int status = -1;
@@ -58,12 +36,12 @@ Ending endOf(const std::function<void(Console&)>& body, const std::string& sampl
 }
 
 TEST(ErrorLine, FilesNameThemselvesAndTheSystemsReason) {
-  Folder folder;
+  const testsupport::DataFolder folder;  // the current folder while it lives
   const std::string samples = fs::temp_directory_path().string();
-  const std::string empty = folder.file("empty.dat", "");
-  const std::string huge = folder.file("huge.dat", "1E39,\r\n");
-  const std::string wide = folder.file("wide.dat", "70000,\r\n");
-  fs::create_directory(folder.path("folder.prn"));
+  folder.write("empty.dat", "");
+  folder.write("huge.dat", "1E39,\r\n");
+  folder.write("wide.dat", "70000,\r\n");
+  fs::create_directory("folder.prn");
   struct Case {
     const char* what;
     std::function<void(Console&)> body;
@@ -72,36 +50,33 @@ TEST(ErrorLine, FilesNameThemselvesAndTheSystemsReason) {
     std::string report;  // on the screen
   };
   const Case cases[] = {
-      {"missing, with the samples installed",
-       [&](Console& c) { TextFile(c, folder.path("hop.dat"), FileMode::Input); }, samples,
-       folder.path("hop.dat") + ": No such file or directory (in ~/brewing; copy the sample files from " +
-           samples + ")",
+      {"missing, with the samples installed", [](Console& c) { TextFile(c, "hop.dat", FileMode::Input); },
+       samples,
+       "hop.dat: No such file or directory (in ~/brewing; copy the sample files from " + samples + ")",
        "File not found"},
-      {"missing, without them", [&](Console& c) { TextFile(c, folder.path("hop.dat"), FileMode::Input); },
-       "/nonexistent/kavrolin", folder.path("hop.dat") + ": No such file or directory (in ~/brewing)",
-       "File not found"},
-      {"a folder in place of the report",
-       [&](Console& c) { TextFile(c, folder.path("folder.prn"), FileMode::Output); }, samples,
-       folder.path("folder.prn") + ": Is a directory", "Path/File access error"},
+      {"missing, without them", [](Console& c) { TextFile(c, "hop.dat", FileMode::Input); },
+       "/nonexistent/kavrolin", "hop.dat: No such file or directory (in ~/brewing)", "File not found"},
+      {"a folder in place of the report", [](Console& c) { TextFile(c, "folder.prn", FileMode::Output); },
+       samples, "folder.prn: Is a directory", "Path/File access error"},
       {"nothing left to read",
-       [&](Console& c) {
+       [](Console& c) {
          std::string text;
-         TextFile(c, empty, FileMode::Input).readItem(text);
+         TextFile(c, "empty.dat", FileMode::Input).readItem(text);
        },
-       samples, empty + ": the file ends before everything the program reads from it",
+       samples, "empty.dat: the file ends before everything the program reads from it",
        "Input past end of file"},
       {"a number too large for a float",
-       [&](Console& c) {
+       [](Console& c) {
          float value = 0;
-         TextFile(c, huge, FileMode::Input).readItem(value);
+         TextFile(c, "huge.dat", FileMode::Input).readItem(value);
        },
-       samples, huge + ": '1E39' is out of range for a number", "Overflow"},
+       samples, "huge.dat: '1E39' is out of range for a number", "Overflow"},
       {"a number too large for a whole number",
-       [&](Console& c) {
+       [](Console& c) {
          std::int16_t value = 0;
-         TextFile(c, wide, FileMode::Input).readItem(value);
+         TextFile(c, "wide.dat", FileMode::Input).readItem(value);
        },
-       samples, wide + ": '70000' is out of range for a whole number", "Overflow"},
+       samples, "wide.dat: '70000' is out of range for a whole number", "Overflow"},
       {"a report of the program's own",
        [](Console& c) {
          c.fatalError("Too many records in malt.dat (60; at most 31)", "malt.dat: 60 records, at most 31");
