@@ -1,7 +1,9 @@
 // The ALSA sound sink: square-wave synthesis with a continuous phase, and a writer thread feeding "default".
+// The sound library is loaded at the first tune, so a run that plays none never maps it.
 #include "console/system/alsa_sound.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -16,6 +18,49 @@
 namespace con {
 
 namespace {
+
+// Every library call this sink makes. The headers give the types; the addresses come from the library once
+// it is loaded.
+#define ALSA_SOUND_CALLS(X)    \
+  X(snd_lib_error_set_handler) \
+  X(snd_pcm_close)             \
+  X(snd_pcm_drain)             \
+  X(snd_pcm_drop)              \
+  X(snd_pcm_open)              \
+  X(snd_pcm_prepare)           \
+  X(snd_pcm_recover)           \
+  X(snd_pcm_set_params)        \
+  X(snd_pcm_writei)
+
+struct AlsaCalls {
+// A member declaration, where the argument cannot be put in parentheses.
+#define ALSA_SOUND_DECLARE(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
+  ALSA_SOUND_CALLS(ALSA_SOUND_DECLARE)
+#undef ALSA_SOUND_DECLARE
+};
+
+template <typename Function>
+bool bind(void* library, const char* name, Function& function) {
+  void* address = ::dlsym(library, name);
+  function = reinterpret_cast<Function>(address);
+  return address != nullptr;
+}
+
+// The library with every call bound, or null when it is not installed. Loaded once and kept for the rest
+// of the run: its configuration cache and exit handlers must not outlive its code.
+const AlsaCalls* loadCalls() {
+  static const AlsaCalls* const calls = []() -> const AlsaCalls* {
+    void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return nullptr;
+    static AlsaCalls bound;
+    bool complete = true;
+#define ALSA_SOUND_BIND(name) complete = bind(handle, #name, bound.name) && complete;
+    ALSA_SOUND_CALLS(ALSA_SOUND_BIND)
+#undef ALSA_SOUND_BIND
+    return complete ? &bound : nullptr;
+  }();
+  return calls;
+}
 
 constexpr std::int16_t kAmplitude = 8192;        // a quarter of full scale is loud enough
 constexpr unsigned kLatencyMicros = 20000;       // below 10 ms, mixers and sound servers underrun
@@ -72,8 +117,8 @@ class AlsaSoundSink final : public SoundSink {
     changed_.notify_all();
     if (writer_.joinable()) writer_.join();
     if (pcm_) {
-      snd_pcm_drop(pcm_);  // what a background tune still had to say is cut off at the end of the run
-      snd_pcm_close(pcm_);
+      c_->snd_pcm_drop(pcm_);  // what a background tune still had to say is cut off at the end of the run
+      c_->snd_pcm_close(pcm_);
     }
   }
 
@@ -98,14 +143,16 @@ class AlsaSoundSink final : public SoundSink {
   bool ensureOpen() {
     if (triedOpen_) return pcm_ != nullptr;
     triedOpen_ = true;
-    snd_lib_error_set_handler(ignoreAlsaMessage);
-    if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    c_ = loadCalls();
+    if (c_ == nullptr) return false;  // no sound library: silence, the player keeps the timing
+    c_->snd_lib_error_set_handler(ignoreAlsaMessage);
+    if (c_->snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
       pcm_ = nullptr;
       return false;
     }
-    if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSoundRate, 1,
-                           kLatencyMicros) < 0) {
-      snd_pcm_close(pcm_);
+    if (c_->snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSoundRate, 1,
+                               kLatencyMicros) < 0) {
+      c_->snd_pcm_close(pcm_);
       pcm_ = nullptr;
       return false;
     }
@@ -147,9 +194,9 @@ class AlsaSoundSink final : public SoundSink {
     while (done < samples.size()) {
       if (stopping_) return true;
       const auto piece = std::min<snd_pcm_uframes_t>(kWritePiece, samples.size() - done);
-      const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, samples.data() + done, piece);
+      const snd_pcm_sframes_t written = c_->snd_pcm_writei(pcm_, samples.data() + done, piece);
       if (written < 0) {
-        if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return false;
+        if (c_->snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return false;
         continue;
       }
       done += static_cast<std::size_t>(written);
@@ -159,11 +206,12 @@ class AlsaSoundSink final : public SoundSink {
 
   // Lets the device play out what it holds, then readies it for the next stream.
   bool finishStream() {
-    const int drained = snd_pcm_drain(pcm_);
-    if (drained < 0 && snd_pcm_recover(pcm_, drained, 1) < 0) return false;
-    return snd_pcm_prepare(pcm_) >= 0;
+    const int drained = c_->snd_pcm_drain(pcm_);
+    if (drained < 0 && c_->snd_pcm_recover(pcm_, drained, 1) < 0) return false;
+    return c_->snd_pcm_prepare(pcm_) >= 0;
   }
 
+  const AlsaCalls* c_ = nullptr;  // once loaded
   snd_pcm_t* pcm_ = nullptr;
   bool triedOpen_ = false;
   SquareWave wave_;

@@ -1,4 +1,5 @@
-// Neither program maps the printing library (and the many it loads in turn) until it first prints.
+// Neither program maps the printing library (and the many it loads in turn) until it first prints, nor
+// the sound library until it first plays a tune: the formulator plays none.
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/process_maps.h"
 
@@ -25,6 +26,15 @@ TEST_F(SharedLibraries, ThePrintingLibraryIsNotMappedBeforePrinting) {
         << files;
     EXPECT_EQ(files.find("libcups.so"), std::string::npos) << c.program << ":\n" << files;
   }
+}
+
+TEST_F(SharedLibraries, TheFormulatorNeverMapsTheSoundLibrary) {
+  TmuxSession session;
+  session.start({formulatorBinary().string()}, folder.path());
+  session.waitForText("How many gallons of wort will you make");
+  const std::string files = mappedFiles(session.programPid());
+  ASSERT_NE(files.find(formulatorBinary().filename().string()), std::string::npos) << files;
+  EXPECT_EQ(files.find("libasound.so"), std::string::npos) << files;
 }
 
 }  // namespace
