@@ -57,6 +57,8 @@ class ScreenRun {
     return con::testing::rowText(snapshots.at(snapshot), row);
   }
   std::string report() const { return folder.read("recipe.prn"); }
+  // Runs the grain bill on `keys`, then Esc and a key; returns the snapshot the user saw before the Esc.
+  std::size_t grainBillThenEsc(std::vector<std::string> keys);
 
   // Each screen alone, saving its section as the main flow does; the volume the grain bill leaves is kept.
   void grainBill(con::Console& console, const std::string& name = "Pale Ale") {
@@ -129,6 +131,14 @@ void expectMarkerAt(const con::Screen& screen, int row, int column) {
 auto grainBill(ScreenRun& run, const std::string& name = "Pale Ale") {
   return [&run, name](con::Console& console) { run.grainBill(console, name); };
 }
+
+std::size_t ScreenRun::grainBillThenEsc(std::vector<std::string> keys) {
+  keys.insert(keys.end(), {"Esc", "x"});
+  run(keys, [this](con::Console& console) { grainBill(console); });
+  EXPECT_EQ(snapshots.size(), keys.size());
+  return snapshots.size() - 2;
+}
+
 auto boilingHops(ScreenRun& run) {
   return [&run](con::Console& console) { run.boilingHops(console); };
 }
@@ -200,11 +210,7 @@ TEST(GrainBill, StepsFromATypedNegativeAmount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScreenRun run;
-    std::vector<std::string> script = c.keys;
-    script.insert(script.end(), {"Esc", "x"});
-    run.run(script, grainBill(run));
-    const std::size_t beforeEsc = script.size() - 2;
-    ASSERT_GT(run.snapshots.size(), beforeEsc);
+    const std::size_t beforeEsc = run.grainBillThenEsc(c.keys);
     EXPECT_EQ(run.row(beforeEsc, c.row).substr(static_cast<std::size_t>(c.column) - 1, 5), c.shown);
     EXPECT_EQ(run.gallons, c.gallons);
   }
@@ -452,10 +458,7 @@ TEST(GrainBill, TypedAmounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScreenRun run;
-    std::vector<std::string> script = c.keys;
-    script.insert(script.end(), {"Esc", "x"});
-    run.run(script, grainBill(run));
-    const std::size_t beforeEsc = run.snapshots.size() - 2;
+    const std::size_t beforeEsc = run.grainBillThenEsc(c.keys);
     for (int row = 7; row <= 10; ++row)
       EXPECT_EQ(run.row(beforeEsc, row), c.totals[row - 7]) << "row " << row;
     EXPECT_EQ(run.gallons, c.gallonsAfter);
