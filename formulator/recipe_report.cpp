@@ -1,6 +1,8 @@
 // The recipe report: the lines of its three sections, writing them to "recipe.prn", and the printer copy.
 #include "formulator/recipe_report.h"
 
+#include <iterator>
+
 #include "console/core/number_format.h"
 #include "console/core/printer.h"
 #include "console/core/text_file.h"
@@ -40,8 +42,6 @@ void addHopLines(std::vector<std::string>& lines, std::string_view title,
   }
 }
 
-enum class Mode { kCreate, kAppend };
-
 // Reports a failure of the steps in its scope at its own site, and puts the previous site back afterwards.
 class ReportSite {
  public:
@@ -62,20 +62,38 @@ class ReportSite {
 // agree after every section. A failure ends the run at the report's site, as one of recipe.prn would.
 void writeBeerXml(con::Console& console, const Recipe& recipe) {
   con::TextFile file(console);
-  file.open(kBeerXmlFileName, con::FileMode::Output);
+  file.open(kBeerXmlFileName, con::FileMode::Replace);
   file.putText(beerXml(recipe));
   file.close();
 }
 
-void writeLines(con::Console& console, Mode mode, std::uint16_t offset, const std::vector<std::string>& lines,
-                const Recipe& recipe) {
+}  // namespace
+
+std::vector<std::string> reportLines(const Recipe& recipe) {
+  std::vector<std::string> lines;
+  const auto add = [&lines](std::vector<std::string> section) {
+    lines.insert(lines.end(), std::make_move_iterator(section.begin()),
+                 std::make_move_iterator(section.end()));
+  };
+  if (recipe.malts) add(grainSectionLines(recipe));
+  if (recipe.boilingHops) add(boilingSectionLines(recipe));
+  if (recipe.finishingHops) add(finishingSectionLines(recipe));
+  return lines;
+}
+
+namespace {
+
+// The whole report as the recipe stands, as a new version renamed over recipe.prn: so the file never holds
+// part of a section or a mix of two reports, even when it was deleted or replaced since the last step or a
+// second formulator writes in the same folder (the last to write wins).
+void writeReport(con::Console& console, std::uint16_t offset, const Recipe& recipe) {
   console.step();  // "Writing recipe to print file" is on the terminal while the disk works
   const ReportSite site(console, offset);
   // The larger file first: a disk that fills then leaves both files as the last section left them.
   writeBeerXml(console, recipe);
   con::TextFile file(console);
-  file.open(kReportFileName, mode == Mode::kCreate ? con::FileMode::Output : con::FileMode::Append);
-  for (const std::string& line : lines) file.putLine(line);
+  file.open(kReportFileName, con::FileMode::Replace);
+  for (const std::string& line : reportLines(recipe)) file.putLine(line);
   file.close();
 }
 
@@ -136,17 +154,19 @@ void saveGrainBill(con::Console& console, Recipe& recipe, const GrainBillMade& m
   recipe.batchGallons = made.batchGallons;
   recipe.malts = made.malts;
   recipe.designedOn = console.todayText();
-  writeLines(console, Mode::kCreate, kCreateOffset, grainSectionLines(recipe), recipe);
+  recipe.boilingHops.reset();
+  recipe.finishingHops.reset();
+  writeReport(console, kCreateOffset, recipe);
 }
 
 void saveBoilingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made) {
   recipe.boilingHops = made;
-  writeLines(console, Mode::kAppend, kBoilingOffset, boilingSectionLines(recipe), recipe);
+  writeReport(console, kBoilingOffset, recipe);
 }
 
 void saveFinishingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made) {
   recipe.finishingHops = made;
-  writeLines(console, Mode::kAppend, kFinishingOffset, finishingSectionLines(recipe), recipe);
+  writeReport(console, kFinishingOffset, recipe);
 }
 
 void offerPrintout(con::Console& console) {

@@ -22,9 +22,13 @@ std::vector<std::string> grainVerdictLines(const Recipe& recipe);
 std::vector<std::string> boilingVerdictLines(const Recipe& recipe);
 std::string finishingVerdictLine(const Recipe& recipe);
 
-// What each screen's `save` does: puts what the screen made into the recipe and writes that section of the
-// report. The grain bill dates the recipe and creates the report anew (an existing one is emptied); the hop
-// sections are appended.
+// Every line of the report as far as the recipe goes: the sections there are, in order.
+std::vector<std::string> reportLines(const Recipe& recipe);
+
+// What each screen's `save` does: puts what the screen made into the recipe and writes the report with that
+// section. The grain bill dates the recipe and starts the report anew; the hop sections follow it. Each step
+// writes the whole report so far (FileMode::Replace), so recipe.prn always holds the heading and every
+// section so far, whatever happened to the file in between.
 void saveGrainBill(con::Console& console, Recipe& recipe, const GrainBillMade& made);
 void saveBoilingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made);
 void saveFinishingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made);

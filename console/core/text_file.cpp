@@ -117,7 +117,8 @@ void TextFile::close() {
 void TextFile::closeForEnding() {
   host_.closeChannel(this);
   std::unique_ptr<FileHandle> handle = std::move(handle_);
-  if (handle) handle->close();
+  // A new version still being written when the run ends is dropped: the previous file stays whole.
+  if (handle && mode_ != FileMode::Replace) handle->close();
 }
 
 void TextFile::requireInput() {

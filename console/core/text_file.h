@@ -21,7 +21,8 @@ int fileErrorNumber(int osError, FileStep step);
 
 // A file of code page 437 bytes with lines ended by CR LF; a Ctrl+Z byte or the physical end ends its data.
 // Every failure ends the program through the host's fatal report at its current error site. While open, the
-// file is the host's channel, so every ending closes it. Files come from the host unless given.
+// file is the host's channel, so every ending closes it (dropping a Replace file not yet closed). Files come
+// from the host unless given.
 class TextFile final : public OpenChannel {
  public:
   static constexpr int kDefaultBufferSize = 512;

@@ -1,4 +1,5 @@
-// The real file system under TextFile: POSIX open/read/write/close, with interrupted calls retried.
+// The real file system under TextFile: POSIX open/read/write/close, with interrupted calls retried, and the
+// replacing writer (a temporary file in the same folder, renamed over the name when it is closed).
 #include "console/system/system_files.h"
 
 #include <fcntl.h>
@@ -6,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
 
 namespace con {
 
@@ -36,6 +39,8 @@ class PosixFile final : public FileHandle {
     }
   }
 
+  int fd() const { return fd_; }
+
   int close() override {
     const int fd = fd_;
     fd_ = -1;
@@ -47,9 +52,77 @@ class PosixFile final : public FileHandle {
   int fd_;
 };
 
+// The folder part of a name, with its slash ("" for a bare name), so the temporary file lands beside it.
+std::string folderOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// The permission bits a new version gets: those of the file it replaces, or what creating it would give.
+mode_t permissionsFor(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A new version of a file, written under a temporary name that close() renames over the real one.
+class ReplacingFile final : public FileHandle {
+ public:
+  ReplacingFile(int fd, std::string temporary, std::string name)
+      : file_(fd), temporary_(std::move(temporary)), name_(std::move(name)) {}
+  ~ReplacingFile() override {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  }
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  long read(char* buffer, std::size_t size) override { return file_.read(buffer, size); }
+  long write(std::string_view bytes) override { return file_.write(bytes); }
+
+  int close() override {
+    // On disk before it takes the name, so not even a power cut leaves an empty or partial file there.
+    int error = ::fsync(fd()) == 0 || errno == EINVAL ? 0 : errno;
+    const int closed = file_.close();
+    if (error == 0) error = closed;
+    if (error == 0 && ::rename(temporary_.c_str(), name_.c_str()) != 0) error = errno;
+    if (error == 0) temporary_.clear();  // it is the file now; nothing to remove
+    return error;
+  }
+
+ private:
+  int fd() const { return file_.fd(); }
+
+  PosixFile file_;
+  std::string temporary_;  // removed unless close() put it in place
+  std::string name_;
+};
+
+OpenResult openReplacing(const std::string& name) {
+  // A write-protected file is refused as an output open would refuse it, though the folder would allow the
+  // rename. A symbolic link is replaced, not followed, so its target is not looked at.
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {nullptr, EISDIR};
+    if (S_ISREG(st.st_mode) && ::access(name.c_str(), W_OK) != 0) return {nullptr, errno};
+  }
+  const std::string folder = folderOf(name);
+  std::string temporary = folder + "." + name.substr(folder.size()) + ".XXXXXX";
+  int fd;
+  do {
+    fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {nullptr, errno};
+  auto file = std::make_unique<ReplacingFile>(fd, temporary, name);
+  if (::fchmod(fd, permissionsFor(name)) != 0) return {nullptr, errno};
+  return {std::move(file), 0};
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   OpenResult open(const std::string& name, FileMode mode) override {
+    if (mode == FileMode::Replace) return openReplacing(name);
     int flags = O_CLOEXEC;
     switch (mode) {
       case FileMode::Input:
@@ -60,6 +133,8 @@ class PosixFileSystem final : public FileSystem {
         break;
       case FileMode::Append:
         flags |= O_WRONLY | O_CREAT | O_APPEND;
+        break;
+      case FileMode::Replace:
         break;
     }
     int fd;

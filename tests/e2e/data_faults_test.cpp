@@ -308,10 +308,10 @@ TEST(ReportFileFaults, AFullDisk) {
   EXPECT_NE(flattened(run.output).find("Writing recipe to print file Disk full in line 120"),
             std::string::npos)
       << run.output;
-  EXPECT_EQ(readFile(at / "recipe.prn"), "") << "the disk took nothing";
+  EXPECT_FALSE(fs::exists(at / "recipe.prn")) << "the report was never whole, so there is none";
 }
 
-// The disk fills while the boiling section is appended: a file size limit just past the grain section
+// The disk fills while the boiling section is added: a file size limit just past the grain section
 // (with SIGXFSZ ignored, so the write fails instead of killing the program) stands for the full disk.
 TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
   if (!fs::exists("/bin/bash") || !fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "needs bash and prlimit";
@@ -335,9 +335,7 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
                 .find("The beer will be very mildly bitter Writing recipe to print file Disk full"),
             std::string::npos)
       << run.output;
-  const std::string report = readFile(folder.path() / "recipe.prn");
-  EXPECT_EQ(report.substr(0, grainSection.size()), grainSection) << "the finished grain section is kept";
-  EXPECT_LE(report.size(), grainSection.size() + 5);
+  EXPECT_EQ(readFile(folder.path() / "recipe.prn"), grainSection) << "the report as the grain bill left it";
 }
 
 // No print server at all: the offer ends in the printer's report, and recipe.prn keeps all three sections.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ struct ProgramRun {
     harness.console.setTodayForTesting(2026, 5, 3);
     harness.terminal.onWait([this](const con::Screen& screen) {
       snapshots.push_back(screen);
+      if (betweenSections && con::testing::rowText(screen, 23) == "press any key to continue") {
+        betweenSections(sectionsWritten++);
+      }
       if (con::testing::rowText(screen, 23) ==
           "Do you want to print recipe to printer?") {  // nothing typed yet
         reportsAtPrintOffer.push_back(folder.read(kReportFileName));
@@ -64,6 +68,8 @@ struct ProgramRun {
   Harness harness{kModuleName, true};
   std::vector<con::Screen> snapshots;
   std::vector<std::string> reportsAtPrintOffer;
+  std::function<void(int sections)> betweenSections;  // called after each section is written
+  int sectionsWritten = 0;
 };
 
 const std::string kGrainHeading = "The following ingredients are available for homebrewing:";
@@ -102,6 +108,49 @@ TEST(RecipeRun, OneMaltInFiveAndAHalfGallonsPrinted) {
   EXPECT_EQ(run.folder.read(kReportFileName), kFiveAndAHalfGallonReport);
   ASSERT_EQ(run.harness.printer.jobs.size(), 1u);
   EXPECT_EQ(run.harness.printer.jobs[0], kFiveAndAHalfGallonReport + "\f");
+}
+
+// Whatever happens to recipe.prn between the screens, each section step leaves it whole: the heading and
+// every section so far, never the hop sections alone or mixed with another report.
+TEST(RecipeRun, TheReportIsWholeWhateverHappensToItBetweenSections) {
+  struct Case {
+    const char* what;
+    std::function<void(const DataFolder&)> meddle;
+  };
+  const Case cases[] = {
+      {"deleted", [](const DataFolder& f) { std::filesystem::remove(f.path() / kReportFileName); }},
+      {"replaced by another report",
+       [](const DataFolder& f) {
+         f.write(kReportFileName, crlf({"Homebrew recipe of another run", "Stout"}));
+       }},
+      {"made a symbolic link",
+       [](const DataFolder& f) {
+         f.write("elsewhere.txt", "keep\r\n");
+         std::filesystem::remove(f.path() / kReportFileName);
+         std::filesystem::create_symlink("elsewhere.txt", f.path() / kReportFileName);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    std::vector<std::string> seen;
+    run.betweenSections = [&](int section) {
+      seen.push_back(run.folder.read(kReportFileName));
+      if (section < 2) c.meddle(run.folder);
+    };
+    const std::string beer(pale_ale::kBeer), pounds(pale_ale::kPounds);
+    EXPECT_EQ(run.run({"Enter", beer, "Enter", "Enter", pounds, "Enter", "Esc", "x", "Esc", "x", "Esc", "x",
+                       "n", "Enter", "0", "Enter"}),
+              0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(kFiveAndAHalfGallonReport.starts_with(seen[0])) << seen[0];
+    EXPECT_TRUE(seen[1].starts_with(seen[0]) && seen[1].ends_with("very mildly bitter\r\n")) << seen[1];
+    EXPECT_EQ(seen[2], kFiveAndAHalfGallonReport);
+    EXPECT_EQ(run.folder.read(kReportFileName), kFiveAndAHalfGallonReport);
+    if (std::filesystem::exists(run.folder.path() / "elsewhere.txt")) {
+      EXPECT_EQ(run.folder.read("elsewhere.txt"), "keep\r\n") << "a link is replaced, never written through";
+    }
+  }
 }
 
 TEST(RecipeRun, SecondRecipeReplacesTheFirst) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cstring>
@@ -349,6 +350,71 @@ TEST(TextFileChannel, TheOpenFileIsTheConsolesChannelAndEndingsCloseIt) {
   EXPECT_EQ(readRaw(path), "first section\r\n");
 }
 
+// The names in a folder, to see that no temporary file is left behind.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(TextFileReplacing, TheNameHoldsTheOldVersionUntilCloseThenAllOfTheNew) {
+  TempDir dir;
+  const std::string path = dir.file("recipe.prn");
+  writeRaw(path, "old report\r\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Harness h("KAVROLIN");
+  std::string whileWriting;
+  const int status = h.run([&](Console& con) {
+    TextFile file(con, path, FileMode::Replace);
+    file.putLine("new heading");
+    file.putLine("new section");
+    whileWriting = readRaw(path);
+    file.close();
+  });
+  EXPECT_EQ(status, -1) << h.text();
+  EXPECT_EQ(whileWriting, "old report\r\n");
+  EXPECT_EQ(readRaw(path), "new heading\r\nnew section\r\n");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"recipe.prn"});
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "the replaced file's permissions are kept";
+}
+
+TEST(TextFileReplacing, AnEndingBeforeCloseLeavesTheOldVersion) {
+  TempDir dir;
+  const std::string path = dir.file("recipe.prn");
+  writeRaw(path, "old report\r\n");
+  Harness h("KAVROLIN");
+  h.terminal.script({"x"});
+  const int status = h.run([&](Console& con) {
+    TextFile file(con, path, FileMode::Replace);
+    file.putLine("half of a new report");
+    con.setColor(32);  // any fatal error
+  });
+  EXPECT_EQ(status, exit_status::kFatal);
+  EXPECT_EQ(readRaw(path), "old report\r\n");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"recipe.prn"});
+}
+
+TEST(TextFileReplacing, ASymbolicLinkIsReplacedNotFollowed) {
+  TempDir dir;
+  const std::string path = dir.file("recipe.prn");
+  writeRaw(dir.file("elsewhere.txt"), "keep me\r\n");
+  fs::create_symlink("elsewhere.txt", path);
+  Harness h("KAVROLIN");
+  EXPECT_EQ(h.run([&](Console& con) {
+    TextFile file(con, path, FileMode::Replace);
+    file.putLine("report");
+    file.close();
+  }),
+            -1)
+      << h.text();
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+  EXPECT_EQ(readRaw(path), "report\r\n");
+  EXPECT_EQ(readRaw(dir.file("elsewhere.txt")), "keep me\r\n");
+}
+
 TEST(TextFileChannel, WrongDirectionIsBadFileMode) {
   TempDir dir;
   writeRaw(dir.file("a.dat"), "x\r\n");
@@ -445,6 +511,9 @@ TEST(TextFileErrors, RealFiles) {
       {"directory as output", dir.file("folder"), FileMode::Output, "Path/File access error"},
       {"directory for append", dir.file("folder"), FileMode::Append, "Path/File access error"},
       {"output in a missing folder", dir.file("gone/recipe.prn"), FileMode::Output, "Path/File access error"},
+      {"directory replaced", dir.file("folder"), FileMode::Replace, "Path/File access error"},
+      {"replacing in a missing folder", dir.file("gone/recipe.prn"), FileMode::Replace,
+       "Path/File access error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -463,6 +532,8 @@ void checkPermissionErrors(const TempDir& dir) {
       {messageOfOpening(dir.file("locked.dat"), FileMode::Output), "Path/File access error"},
       {messageOfOpening(dir.file("locked.dat"), FileMode::Append), "Path/File access error"},
       {messageOfOpening(dir.file("readonly/recipe.prn"), FileMode::Output), "Path/File access error"},
+      {messageOfOpening(dir.file("locked.dat"), FileMode::Replace), "Path/File access error"},
+      {messageOfOpening(dir.file("readonly/recipe.prn"), FileMode::Replace), "Path/File access error"},
   };
   int wrong = 0;
   for (const auto& [got, want] : checks) {
@@ -502,6 +573,11 @@ TEST(TextFileErrors, FullAndReadOnlyFileSystems) {
   EXPECT_EQ(messageOfOpening(dir.file("ro/recipe.prn"), FileMode::Append), "Permission denied");
   EXPECT_EQ(messageOfOpening(dir.file("small/recipe.prn"), FileMode::Output, std::string(64 * 1024, 'r')),
             "Disk full");
+  EXPECT_EQ(messageOfOpening(dir.file("ro/recipe.prn"), FileMode::Replace), "Permission denied");
+  EXPECT_EQ(messageOfOpening(dir.file("small/recipe.prn"), FileMode::Replace, std::string(64 * 1024, 'r')),
+            "Disk full");
+  EXPECT_EQ(namesIn(dir.path() / "small"), std::vector<std::string>{"recipe.prn"})
+      << "only the output file's part, the new version's is removed";
   ::umount2((dir.path() / "small").c_str(), MNT_DETACH);
   ::umount2((dir.path() / "ro").c_str(), MNT_DETACH);
 }
