@@ -336,6 +336,7 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
             std::string::npos)
       << run.output;
   EXPECT_EQ(readFile(folder.path() / "recipe.prn"), grainSection) << "the report as the grain bill left it";
+  EXPECT_EQ(readFile(folder.path() / "recipe.xml"), grainDocument) << "and recipe.xml with it";
 }
 
 // No print server at all: the offer ends in the printer's report, and recipe.prn keeps all three sections.
