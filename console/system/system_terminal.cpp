@@ -91,6 +91,14 @@ SystemTerminal::~SystemTerminal() {
 bool SystemTerminal::take(const std::vector<term::DecodedInput>& decoded, std::deque<InputEvent>& out) {
   bool produced = false;
   for (const auto& in : decoded) {
+    const bool typed =
+        in.kind == term::DecodedInput::Kind::Key || in.kind == term::DecodedInput::Kind::Unshowable;
+    if (typed && screen_ && screen_->showingSizeNotice()) {
+      // The screen a key would act on cannot be seen: the key is not taken, and the bell says so. The break
+      // key still acts.
+      screen_->bell();
+      continue;
+    }
     switch (in.kind) {
       case term::DecodedInput::Kind::Key:
         out.push_back({InputEvent::Kind::Key, in.key, 0});

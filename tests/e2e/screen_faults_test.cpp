@@ -62,6 +62,44 @@ TEST_F(ScreenFaults, ResizeBelowTheScreenAndBackRestoresEveryCell) {
   }
 }
 
+// Keys typed while the notice hides the screen are not acted on (Down and + would change an amount unseen,
+// a digit would open a menu); the break key still ends the formulator.
+TEST_F(ScreenFaults, KeysTypedUnderTheSizeNoticeAreNotTaken) {
+  struct Case {
+    std::size_t screen;  // in kScreens
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {{0, {"1", "6", "Space"}}, {3, {"Down", "+", "+", "Enter", "6", "Escape"}}};
+  for (const Case& c : cases) {
+    const Screen& screen = kScreens.at(c.screen);
+    SCOPED_TRACE(screen.label);
+    TmuxSession session;
+    session.start({binaryOf(screen).string()}, folder.path());
+    const Capture before = reach(session, screen);
+    session.resize(60, 20);
+    session.waitForText("needs 80 x 25, this terminal is 60 x 20");
+    session.sendKeys(c.keys);
+    session.waitForText("needs 80 x 25");  // settled: the program has had the keys
+    session.resize(80, 25);
+    const Capture after =
+        session.waitFor([&](const Capture& cap) { return cap.sameLook(before); }, "the screen as it was");
+    EXPECT_TRUE(after.sameLook(before)) << "before:\n" << before.text() << "\nafter:\n" << after.text();
+    EXPECT_FALSE(session.programEnd().has_value());
+    session.sendKeys({c.screen == 0 ? "1" : "Down"});  // and keys act again
+    session.waitFor([&](const Capture& cap) { return !cap.sameLook(before); }, "the key acted on");
+  }
+  TmuxSession session;
+  session.start({formulatorBinary().string()}, folder.path());
+  session.waitForText("How many gallons of wort will you make");
+  session.resize(60, 20);
+  session.waitForText("needs 80 x 25");
+  session.sendKeys({"C-c"});
+  session.resize(80, 25);
+  session.waitForText("*Break*");
+  const ProgramEnd end = session.pressUntilEnd("Space");
+  EXPECT_EQ(end.code, 130) << end.describe();
+}
+
 TEST_F(ScreenFaults, SuspendAndResumeRedrawExactly) {
   if (!fs::exists("/bin/bash")) GTEST_SKIP() << "needs bash for a shell with job control";
   for (const Screen& screen : kScreens) {

@@ -159,8 +159,9 @@ TEST_F(Terminal, SmallTerminalShowsANoticeAndTheScreenComesBackWhole) {
   const Capture before = startProbe(tmux, folder);
   tmux.resize(60, 20);
   tmux.waitForText("needs 80 x 25, this terminal is 60 x 20");
-  tmux.sendKeys({"q"});  // the program keeps running meanwhile
   tmux.resize(80, 25);
+  tmux.waitFor([&](const Capture& c) { return c.sameLook(before); }, "the screen back");
+  tmux.sendKeys({"q"});  // the program kept running meanwhile
   const Capture after =
       tmux.waitFor([](const Capture& c) { return c.row(20) == "'q'"; }, "the screen after the resize");
   for (int row = 1; row <= 18; ++row) EXPECT_EQ(after.row(row), before.row(row)) << "row " << row;
