@@ -46,11 +46,9 @@ void Console::locate(std::optional<int> row, std::optional<int> column, std::opt
   if (cursorVisible) screen_.setCursorVisible(*cursorVisible == 1);
 }
 
-void Console::putText(std::string_view text) { screen_.writeItem(text); }
-
-void Console::putLine(std::string_view text) {
-  screen_.writeItem(text);
-  screen_.newline();
+void Console::writeItem(std::string_view item, bool endLine) {
+  screen_.writeItem(item);
+  if (endLine) screen_.newline();
 }
 
 void Console::tabTo(int column) { screen_.tabTo(column); }

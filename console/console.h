@@ -22,6 +22,7 @@
 #include "console/core/runtime_error.h"
 #include "console/core/screen.h"
 #include "console/core/terminal.h"
+#include "console/core/text_writer.h"
 
 namespace con {
 
@@ -47,7 +48,7 @@ struct ProgramInfo {
 
 // The console implements the narrow interfaces its own parts report through (files, the printer stream, the
 // line editor).
-class Console final : public FileHost, public KeySource {
+class Console final : public FileHost, public KeySource, public TextWriter {
  public:
   Console(const Devices& devices, ProgramInfo program);
   ~Console();
@@ -60,14 +61,11 @@ class Console final : public FileHost, public KeySource {
                 std::optional<int> border = std::nullopt);
   void locate(std::optional<int> row, std::optional<int> column = std::nullopt,
               std::optional<int> cursorVisible = std::nullopt);
-  void putText(std::string_view text);
-  void putLine(std::string_view text = {});
+  // putText, putLine, putNumber and putUsing write at the cursor (TextWriter).
   void tabTo(int column);
   Key pollKey();  // no key when none waits; flushes the screen and blocks on the terminal instead of spinning
 
   // --- Numbers and templates ---
-  void putNumber(float value);
-  void putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine);
   std::string todayText();
   void setTodayForTesting(int year, int month, int day);
 
@@ -129,6 +127,9 @@ class Console final : public FileHost, public KeySource {
 
  private:
   void endWithError(int number, std::string why) override { fatalError(number, std::move(why)); }
+  void writeItem(std::string_view item, bool endLine) override;
+  void writeField(std::string_view text, bool endLine) override;
+  void templateFailed(int error, std::string_view fieldTemplate) override;
   [[noreturn]] void finishWithReport(std::string_view message, std::string_view location, std::string why);
   [[noreturn]] void waitForEndingKey(int status);
   [[noreturn]] void exitNow(int status);

@@ -1,20 +1,16 @@
-// The console's number output: the plain form, field templates and today's date.
+// The console's template output on the screen, and today's date.
 #include "console/console.h"
 #include "console/core/number_format.h"
 
 namespace con {
 
-void Console::putNumber(float value) {
-  screen_.writeItem(plainNumberText(value));
+void Console::writeField(std::string_view text, bool endLine) {
+  screen_.writeText(text);
+  if (endLine) screen_.newline();
 }
 
-void Console::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
-  const UsingText out = formatUsing(fieldTemplate, values);
-  screen_.writeText(out.text);
-  if (out.error != 0)
-    fatalError(out.error,
-               "putUsing: cannot show a value by the template \"" + std::string(fieldTemplate) + "\"");
-  if (endLine) screen_.newline();
+void Console::templateFailed(int error, std::string_view fieldTemplate) {
+  fatalError(error, "putUsing: cannot show a value by the template \"" + std::string(fieldTemplate) + "\"");
 }
 
 std::string Console::todayText() {

@@ -88,32 +88,20 @@ void Printer::endLine() {
   send(kLineFeed);
 }
 
-void Printer::putItem(std::string_view item) {
-  if (column_ != 0 && static_cast<long>(item.size()) > kWidth - column_) endLine();
+void Printer::writeItem(std::string_view item, bool endLine) {
+  if (column_ != 0 && static_cast<long>(item.size()) > kWidth - column_) this->endLine();
   for (char ch : item) send(static_cast<std::uint8_t>(ch));
-}
-
-void Printer::putText(std::string_view text) {
-  putItem(text);
-}
-
-void Printer::putLine(std::string_view text) {
-  putItem(text);
-  endLine();
-}
-
-void Printer::putNumber(float value) {
-  putItem(plainNumberText(value));
-}
-
-void Printer::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
-  const UsingText out = formatUsing(fieldTemplate, values);
-  for (char ch : out.text) send(static_cast<std::uint8_t>(ch));  // template output has no fit rule
-  if (out.error != 0) {
-    faults_.fatalError(
-        out.error, "printer: cannot print a value by the template \"" + std::string(fieldTemplate) + "\"");
-  }
   if (endLine) this->endLine();
+}
+
+void Printer::writeField(std::string_view text, bool endLine) {
+  for (char ch : text) send(static_cast<std::uint8_t>(ch));  // template output has no fit rule
+  if (endLine) this->endLine();
+}
+
+void Printer::templateFailed(int error, std::string_view fieldTemplate) {
+  faults_.fatalError(error,
+                     "printer: cannot print a value by the template \"" + std::string(fieldTemplate) + "\"");
 }
 
 void Printer::submitPage() {

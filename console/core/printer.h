@@ -10,6 +10,7 @@
 
 #include "console/core/number_format.h"
 #include "console/core/ports.h"
+#include "console/core/text_writer.h"
 
 namespace con {
 
@@ -57,16 +58,13 @@ int queueErrorNumber(const QueueState& state, bool jobActive,
 // The first parallel printer as the programs see it: every byte is sent unchanged, printable bytes move the
 // print-head column, a CR is always followed by an LF, and lines are 80 wide. The bytes of a page are
 // collected and handed to the backend at each form feed.
-class Printer {
+class Printer final : public TextWriter {
  public:
   static constexpr int kWidth = 80;
 
   Printer(FaultSink& faults, PrinterBackend& backend) : faults_(faults), backend_(backend) {}
 
-  void putText(std::string_view text);
-  void putLine(std::string_view text = {});
-  void putNumber(float value);
-  void putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine);
+  // putText, putLine, putNumber and putUsing (TextWriter) write at the print head.
 
   int column() const { return column_; }
   const std::string& pending() const { return page_; }
@@ -76,7 +74,9 @@ class Printer {
   void discardRest() { page_.clear(); }
 
  private:
-  void putItem(std::string_view item);  // the fit rule at width 80, then the bytes
+  void writeItem(std::string_view item, bool endLine) override;  // the fit rule at width 80, then the bytes
+  void writeField(std::string_view text, bool endLine) override;
+  void templateFailed(int error, std::string_view fieldTemplate) override;
   void send(std::uint8_t ch);
   void endLine();
   void submitPage();

@@ -249,30 +249,20 @@ void TextFile::writeBytes(std::string_view bytes) {
   }
 }
 
-void TextFile::putText(std::string_view text) {
+// One write per item and its line end.
+void TextFile::writeItem(std::string_view item, bool endLine) {
   requireOutput();
-  writeBytes(text);
-}
-
-void TextFile::putLine(std::string_view text) {
-  requireOutput();
-  std::string line(text);
+  if (!endLine) {
+    writeBytes(item);
+    return;
+  }
+  std::string line(item);
   line += "\r\n";
   writeBytes(line);
 }
 
-void TextFile::putNumber(float value) {
-  requireOutput();
-  writeBytes(plainNumberText(value));
-}
-
-void TextFile::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
-  requireOutput();
-  UsingText out = formatUsing(fieldTemplate, values);
-  if (endLine && out.error == 0) out.text += "\r\n";
-  writeBytes(out.text);  // what came before a template error is written, as on the screen
-  if (out.error != 0)
-    fail(out.error, "cannot write a value by the template \"" + std::string(fieldTemplate) + "\"");
+void TextFile::templateFailed(int error, std::string_view fieldTemplate) {
+  fail(error, "cannot write a value by the template \"" + std::string(fieldTemplate) + "\"");
 }
 
 }  // namespace con

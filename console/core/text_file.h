@@ -10,6 +10,7 @@
 #include "console/core/file_system.h"
 #include "console/core/number_format.h"
 #include "console/core/ports.h"
+#include "console/core/text_writer.h"
 
 namespace con {
 
@@ -23,7 +24,7 @@ int fileErrorNumber(int osError, FileStep step);
 // Every failure ends the program through the host's fatal report at its current error site. While open, the
 // file is the host's channel, so every ending closes it (dropping a Replace file not yet closed). Files come
 // from the host unless given.
-class TextFile final : public OpenChannel {
+class TextFile final : public OpenChannel, public TextWriter {
  public:
   static constexpr int kDefaultBufferSize = 512;
 
@@ -46,11 +47,8 @@ class TextFile final : public OpenChannel {
   std::string readLine();
   bool atEnd();
 
-  // Written exactly as the screen would show them, with no line width; putLine ends the line with CR LF.
-  void putText(std::string_view text);
-  void putLine(std::string_view text = {});
-  void putNumber(float value);
-  void putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine);
+  // putText, putLine, putNumber and putUsing (TextWriter) write exactly as the screen would show them, with
+  // no line width; a line ends with CR LF.
 
   void close();
   void closeForEnding() override;
@@ -67,6 +65,9 @@ class TextFile final : public OpenChannel {
   void requireInput();
   void requireOutput();
   void writeBytes(std::string_view bytes);
+  void writeItem(std::string_view item, bool endLine) override;
+  void writeField(std::string_view text, bool endLine) override { writeItem(text, endLine); }
+  void templateFailed(int error, std::string_view fieldTemplate) override;
   // Ends the run with `number`; `why` says what failed, after the file's name, for the line on standard
   // error.
   [[noreturn]] void fail(int number, std::string_view why);
