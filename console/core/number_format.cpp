@@ -1,11 +1,12 @@
 // Number texts: exact decimal digits of a float, rounding half away from zero, the plain form and templates.
 #include "console/core/number_format.h"
 
-#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "console/core/runtime_error.h"
 
@@ -20,46 +21,6 @@ struct Decimal {
   int pointPos = 0;  // digits before the decimal point (can be <= 0 or beyond the digits)
   bool negative = false;
   bool isZero() const { return digits.empty(); }
-};
-
-// Decimal digits of an unsigned integer, multiplied up exactly: little-endian base 10^9 limbs.
-class BigDecimal {
- public:
-  explicit BigDecimal(std::uint64_t v) {
-    do {
-      limbs_.push_back(static_cast<std::uint32_t>(v % kBase));
-      v /= kBase;
-    } while (v != 0);
-  }
-  void multiply(std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (auto& limb : limbs_) {
-      const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
-      limb = static_cast<std::uint32_t>(product % kBase);
-      carry = product / kBase;
-    }
-    while (carry != 0) {
-      limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
-      carry /= kBase;
-    }
-  }
-  void multiplyByPower(std::uint32_t base, int exponent, std::uint32_t chunk, int chunkExponent) {
-    for (; exponent >= chunkExponent; exponent -= chunkExponent) multiply(chunk);
-    for (; exponent > 0; --exponent) multiply(base);
-  }
-  std::string text() const {
-    std::string out = std::to_string(limbs_.back());
-    char buf[16];
-    for (auto it = limbs_.rbegin() + 1; it != limbs_.rend(); ++it) {
-      std::snprintf(buf, sizeof buf, "%09u", static_cast<unsigned>(*it));
-      out += buf;
-    }
-    return out;
-  }
-
- private:
-  static constexpr std::uint64_t kBase = 1000000000;
-  std::vector<std::uint32_t> limbs_;
 };
 
 void stripTrailingZeros(Decimal& d) {
@@ -83,32 +44,24 @@ Decimal exactDecimal(int value) {
   return fromInteger(magnitude, negative);
 }
 
-// A finite float is m x 2^e with an integer m below 2^24; for e < 0 that is m x 5^-e / 10^-e.
+// A finite float's decimal expansion is finite (at most 112 significant digits, for the smallest subnormals),
+// so printed with more digits than that it is exact; the standard library prints it.
 Decimal exactDecimal(float value) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-  const bool negative = (bits >> 31) != 0;
-  const int biased = static_cast<int>((bits >> 23) & 0xff);
-  std::uint64_t mantissa = bits & 0x7fffff;
-  int exponent = 0;
-  if (biased == 0) {
-    exponent = -149;  // subnormal
-  } else {
-    mantissa |= 0x800000;
-    exponent = biased - 150;
-  }
-  if (mantissa == 0) return Decimal{{}, 0, negative};
-  BigDecimal big(mantissa);
-  int scale = 0;  // the decimal point stands `scale` digits from the right end
-  if (exponent >= 0) {
-    big.multiplyByPower(2, exponent, 1u << 29, 29);
-  } else {
-    big.multiplyByPower(5, -exponent, 1220703125u, 13);  // 5^13
-    scale = -exponent;
-  }
+  constexpr int kAllDigits = 120;
   Decimal d;
-  d.negative = negative;
-  d.digits = big.text();
-  d.pointPos = static_cast<int>(d.digits.size()) - scale;
+  d.negative = std::signbit(value);
+  if (value == 0) return d;
+  char text[kAllDigits + 16];  // "d.<digits>e-XX"
+  const auto printed = std::to_chars(std::begin(text), std::end(text), std::fabs(value),
+                                     std::chars_format::scientific, kAllDigits);
+  const std::string_view digits(text, static_cast<std::size_t>(printed.ptr - text));
+  const std::size_t e = digits.find('e');
+  int exponent = 0;
+  const std::string_view exponentText = digits.substr(e + 1);
+  std::from_chars(exponentText.data() + (exponentText[0] == '+' ? 1 : 0),
+                  exponentText.data() + exponentText.size(), exponent);
+  d.digits = std::string(1, digits[0]) + std::string(digits.substr(2, e - 2));
+  d.pointPos = exponent + 1;
   stripTrailingZeros(d);
   return d;
 }
