@@ -9,6 +9,7 @@
 
 #include "console/system/alsa_sound.h"
 #include "console/system/cups_printer.h"
+#include "console/system/keyboard.h"
 #include "console/system/system_clock.h"
 #include "console/system/system_files.h"
 #include "console/system/system_terminal.h"
@@ -122,6 +123,7 @@ std::optional<int> answerCommandLine(const std::vector<std::string_view>& argume
 
 int runApp(int argc, char** argv, ProgramInfo program, const ProgramHelp& help,
            const std::function<void(Console&)>& body) {
+  term::openMissingStandardDescriptors();
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + std::max(argc, 0));
   const std::optional<int> answered =
       answerCommandLine(arguments, commandName(program.moduleName), help, stdout, stderr);
@@ -154,6 +156,11 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   // What really failed, once the terminal is restored.
   if (!note.empty()) {
     std::fprintf(stderr, "%s: %s\n", commandName(console.moduleName()).c_str(), note.c_str());
+  }
+  const std::string lost = terminal->outputFailure();
+  if (!lost.empty()) {
+    std::fprintf(stderr, "%s: %s\n", commandName(console.moduleName()).c_str(), lost.c_str());
+    if (status == exit_status::kNormal) status = exit_status::kFatal;
   }
   return status;
 }

@@ -35,6 +35,9 @@ class Terminal {
   virtual bool redirected() const = 0;
   // The program is ending: restore the terminal, leaving the last frame visible.
   virtual void finish(const Screen& screen) = 0;
+  // After finish: what failed when the last screen was written to a redirected output, in the system's words
+  // ("" when nothing did), so a lost screen never passes as success.
+  virtual std::string outputFailure() const { return {}; }
 };
 
 }  // namespace con

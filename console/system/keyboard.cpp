@@ -2,6 +2,7 @@
 // belongs to the shared file description and would outlive a crash.
 #include "console/system/keyboard.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -10,6 +11,15 @@
 namespace con::term {
 namespace {
 constexpr std::size_t kMostPerRead = 64 * 1024;
+}
+
+void openMissingStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the missing one, as the ones below it are open.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
 }
 
 TerminalModes::TerminalModes(int fd) : fd_(fd) {

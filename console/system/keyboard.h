@@ -11,6 +11,10 @@
 
 namespace con::term {
 
+// Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed, before anything else opens a file: so a
+// closed keyboard reads as the end of input and no file or pipe of the program's own can take its place.
+void openMissingStandardDescriptors();
+
 // The modes of one terminal descriptor: saved once, changed, and put back.
 class TerminalModes {
  public:

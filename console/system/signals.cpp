@@ -40,8 +40,16 @@ volatile std::sig_atomic_t gSavedCount = 0;
 volatile std::sig_atomic_t gRestored = 0;
 std::terminate_handler gPreviousTerminate = nullptr;
 
-constexpr std::array kFlagSignals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// Every signal whose default action ends the process either ends it cleanly through the flag (so the
+// terminal is restored and open files are closed as on SIGTERM) or, for the crash signals, restores the
+// terminal before the default action. SIGXFSZ is ignored instead: a write past the file size limit then fails
+// with EFBIG and is reported as "Disk full" like any full disk, instead of killing the program mid-line.
+constexpr std::array kFlagSignals = {SIGTERM, SIGHUP,  SIGINT,    SIGWINCH, SIGTSTP,
+                                     SIGCONT, SIGUSR1, SIGUSR2,   SIGALRM,  SIGPIPE,
+                                     SIGIO,   SIGPROF, SIGVTALRM, SIGPWR,   SIGSTKFLT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL, SIGABRT,
+                                      SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU};
+constexpr std::array kIgnoredSignals = {SIGXFSZ};
 std::array<struct sigaction, 65> gPrevious{};
 
 void wake() {
@@ -78,6 +86,7 @@ void onFlagSignal(int sig) {
       gResumed = 1;
       break;
     default:
+      gTerminateStatus = 128 + sig;  // the status a shell reports for a process that signal ended
       break;
   }
   wake();
@@ -111,13 +120,18 @@ SignalWatch::SignalWatch(bool sigintIsInterruptKey) {
   if (::pipe2(gWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) gWakePipe[0] = gWakePipe[1] = -1;
   // No SA_RESTART: a blocking wait must return so the flag is looked at.
   for (int sig : kFlagSignals) install(sig, onFlagSignal, 0);
+  // The real-time signals end a process by default too; those the C library keeps for itself are refused.
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, onFlagSignal, 0);
   for (int sig : kCrashSignals) install(sig, onCrashSignal, 0);
+  for (int sig : kIgnoredSignals) install(sig, SIG_IGN, 0);
   gPreviousTerminate = std::set_terminate(onTerminate);
 }
 
 SignalWatch::~SignalWatch() {
   for (int sig : kFlagSignals) ::sigaction(sig, &gPrevious[sig], nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaction(sig, &gPrevious[sig], nullptr);
   for (int sig : kCrashSignals) ::sigaction(sig, &gPrevious[sig], nullptr);
+  for (int sig : kIgnoredSignals) ::sigaction(sig, &gPrevious[sig], nullptr);
   std::set_terminate(gPreviousTerminate);
   for (int& fd : gWakePipe) {
     if (fd >= 0) ::close(fd);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "console/core/runtime_error.h"
@@ -23,14 +25,17 @@ Nanos steadyNow() {
   return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-void writeAll(int fd, const std::string& bytes) {
+// 0, or the errno of the write that failed.
+int writeAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
     done += static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 class SystemTerminal final : public Terminal {
@@ -47,6 +52,7 @@ class SystemTerminal final : public Terminal {
   }
   bool redirected() const override { return !keyboard_.isTerminal() || !screen_; }
   void finish(const Screen& screen) override;
+  std::string outputFailure() const override { return outputFailure_; }
 
  private:
   bool take(const std::vector<term::DecodedInput>& decoded, std::deque<InputEvent>& out);
@@ -62,6 +68,7 @@ class SystemTerminal final : public Terminal {
                                                    : term::KeyDecoder::Source::Redirected};
   term::Keyboard::Status input_ = term::Keyboard::Status::Open;
   bool finished_ = false;
+  std::string outputFailure_;
 };
 
 SystemTerminal::SystemTerminal() {
@@ -187,7 +194,8 @@ void SystemTerminal::finish(const Screen& screen) {
     screen_.reset();
   } else {
     keyboard_.modes().restore();  // line feeds mean new lines again
-    writeAll(STDOUT_FILENO, term::plainScreenText(screen));
+    const int error = writeAll(STDOUT_FILENO, term::plainScreenText(screen));
+    if (error != 0) outputFailure_ = "standard output: " + std::generic_category().message(error);
   }
   keyboard_.modes().restore();
   term::disarmCrashRestore();

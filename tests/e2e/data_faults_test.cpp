@@ -311,10 +311,10 @@ TEST(ReportFileFaults, AFullDisk) {
   EXPECT_FALSE(fs::exists(at / "recipe.prn")) << "the report was never whole, so there is none";
 }
 
-// The disk fills while the boiling section is added: a file size limit just past the grain section
-// (with SIGXFSZ ignored, so the write fails instead of killing the program) stands for the full disk.
+// The disk fills while the boiling section is added: a file size limit just past the grain section stands
+// for the full disk. The program ignores SIGXFSZ itself, so the write fails instead of killing it mid-line.
 TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
-  if (!fs::exists("/bin/bash") || !fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "needs bash and prlimit";
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "needs prlimit";
   ScratchFolder first;
   copyData(first.path());
   runCommand({formulatorBinary().string()}, kToTheGrainSection, false, first.path());
@@ -327,8 +327,7 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
   const std::string grainDocument = readFile(first.path() / "recipe.xml");
   const std::string limit = std::to_string(std::max(grainSection.size(), grainDocument.size()) + 5);
   const CommandResult run =
-      runCommand({"/bin/bash", "-c", "trap '' XFSZ; exec /usr/bin/prlimit --fsize=$1 \"$2\"", "limit", limit,
-                  formulatorBinary().string()},
+      runCommand({"/usr/bin/prlimit", "--fsize=" + limit, formulatorBinary().string()},
                  "5\r\nBeer\r\n\x1bx\x1bx\x1bxn\r\n0\r\n", false, folder.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(flattened(run.output)

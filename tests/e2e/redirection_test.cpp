@@ -59,5 +59,35 @@ TEST(Redirection, FormulatorRunsFromAScript) {
   EXPECT_NE(run.output.find("How many gallons"), std::string::npos) << run.output;
 }
 
+// Standard descriptors closed or failing: a closed keyboard is the end of input (never a descriptor of the
+// program's own), closed outputs take nothing, and a screen that cannot be written out is an error.
+TEST(Redirection, ClosedAndFailingStandardDescriptors) {
+  struct Case {
+    const char* what;
+    const char* redirections;  // applied by the shell before the program starts
+    std::string keys;
+    int status;
+    std::string onErrors;  // what standard error must hold ("" for nothing)
+  };
+  const Case cases[] = {
+      {"keyboard closed", "<&-", "", 1, "kavrolin: keyboard input ended while the program was waiting"},
+      {"keyboard closed, the screen too", "<&- >&-", "", 1, "kavrolin: keyboard input ended"},
+      {"screen and errors closed", ">&- 2>&-", "0\r\n", 0, ""},
+      {"screen on a full disk", ">/dev/full", "0\r\n", 1, "kavrolin: standard output: No space left on device"},
+  };
+  ScratchFolder folder;
+  folder.copyAllFrom(dataFolder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script = "exec \"$0\" " + std::string(c.redirections);
+    const CommandResult run =
+        runCommand({"/bin/sh", "-c", script, formulatorBinary().string()}, c.keys, true, folder.path());
+    EXPECT_EQ(run.status, c.status) << run.output;
+    if (!c.onErrors.empty()) {
+      EXPECT_NE(run.output.find(c.onErrors), std::string::npos) << run.output;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace e2e

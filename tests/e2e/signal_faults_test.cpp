@@ -1,5 +1,6 @@
-// SIGTERM and SIGHUP at a list screen, at a question and during a tune: each program ends with the signal's
-// status, the terminal reads back sane, and the report file keeps every section finished before the signal.
+// SIGTERM and SIGHUP at a list screen, at a question and during a tune, and every other signal whose default
+// ends a process at a list screen: each program ends with the signal's status, the terminal reads back sane,
+// and the report file keeps every section finished before the signal.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -67,10 +68,16 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
   struct Signal {
     int number;
     const char* status;
+    bool atEveryMoment;  // otherwise at the list screen alone
   };
+  const Signal signals[] = {{SIGTERM, "143", true},  {SIGHUP, "129", true},   {SIGUSR1, "138", false},
+                            {SIGUSR2, "140", false}, {SIGALRM, "142", false}, {SIGPIPE, "141", false},
+                            {SIGRTMIN + 1, nullptr, false}};
   for (const Moment& moment : kMoments) {
-    for (const Signal sig : {Signal{SIGTERM, "143"}, Signal{SIGHUP, "129"}}) {
-      SCOPED_TRACE(std::string(moment.label) + ", status " + sig.status);
+    for (const Signal sig : signals) {
+      if (!sig.atEveryMoment && &moment != &kMoments[0]) continue;
+      const std::string status = sig.status ? sig.status : std::to_string(128 + sig.number);
+      SCOPED_TRACE(std::string(moment.label) + ", signal " + std::to_string(sig.number));
       for (const char* name : {"shell.pid", "status.txt", "stty.txt", "recipe.prn"})
         fs::remove(folder.path() / name);
       TmuxSession session;
@@ -92,7 +99,7 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
             return readFile(folder.path() / "stty.txt").find("echo") != std::string::npos;
           },
           "stty's report");
-      EXPECT_EQ(readFile(folder.path() / "status.txt"), std::string(sig.status) + "\n");
+      EXPECT_EQ(readFile(folder.path() / "status.txt"), status + "\n");
       const std::string stty = readFile(folder.path() / "stty.txt");
       for (const char* setting : {"echo", "icanon", "isig", "icrnl", "opost"})
         EXPECT_TRUE(hasSetting(stty, setting)) << setting << " is off:\n" << stty;
