@@ -1,5 +1,7 @@
-// What the real terminal costs: the programs run on a pseudo-terminal of 80 x 25, and we count the bytes
-// they write, the CPU they use while waiting for a key, how soon the first frame is out, and their memory.
+// What the real terminal costs: the programs run on a pseudo-terminal of 80 x 25, side by side in one run
+// with two menu programs of the same kind (dialog and whiptail), and we count the bytes they write per list
+// move, the CPU they use while waiting for a key, how soon the first frame is out and a key answered, and
+// their memory. A program that dies or never reaches its ready screen fails the measurement.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -13,9 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -25,29 +29,47 @@ using namespace std::chrono_literals;
 
 struct Program {
   const char* name;
-  const char* path;
+  std::vector<std::string> argv;
   const char* firstFrame;  // text in the output of the first frame
   const char* ready;       // text in the output once the program waits for its first key
 };
 
+// A menu of 30 entries, as the peers draw one.
+std::vector<std::string> menuOf(const char* program) {
+  std::vector<std::string> argv{program, "--menu", "Pick an ingredient", "20", "60", "12"};
+  for (int i = 1; i <= 30; ++i) {
+    argv.push_back(std::to_string(i));
+    argv.push_back("Ingredient number " + std::to_string(i));
+  }
+  return argv;
+}
+
 // The guide's title holds for its tune before it waits for a key: its first frame is the title itself.
-const Program kGuide{"keldrim", BENCH_GUIDE, "Tunvale", "continue:"};
-const Program kFormulator{"kavrolin", BENCH_FORMULATOR, "quit)", "quit)"};
-const Program kProbe{"probe", BENCH_PROBE, "ready", "ready"};
+const Program kGuide{"keldrim", {BENCH_GUIDE}, "Tunvale", "continue:"};
+const Program kFormulator{"kavrolin", {BENCH_FORMULATOR}, "quit)", "quit)"};
+const Program kProbe{"probe", {BENCH_PROBE}, "ready", "ready"};
+const Program kDialog{"dialog", menuOf("/usr/bin/dialog"), "number 12", "number 12"};
+const Program kWhiptail{"whiptail", menuOf("/usr/bin/whiptail"), "number 12", "number 12"};
+
+const char* kDown = "\x1bOB";  // the arrow keys as a terminal in keypad mode sends them; all three take them
+const char* kUp = "\x1bOA";
 
 // A program on its own pseudo-terminal, run in a scratch folder holding the data files.
 class Run {
  public:
-  Run(const Program& program, const std::filesystem::path& folder) {
+  Run(const Program& program, const std::filesystem::path& folder, const char* term = "tmux-256color") {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     start_ = Clock::now();
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
-      ::setenv("TERM", "tmux-256color", 1);
+      ::setenv("TERM", term, 1);
       if (::chdir(folder.c_str()) != 0) ::_exit(126);
-      ::execl(program.path, program.path, static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (const std::string& arg : program.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
   }
@@ -59,11 +81,15 @@ class Run {
     if (master_ >= 0) ::close(master_);
   }
   bool started() const { return pid_ > 0 && master_ >= 0; }
+  // Still running: not ended, not a zombie.
+  bool alive() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
   // Reads output until `text` has appeared (or the deadline); the time it was seen, from the start.
-  std::optional<Clock::duration> readUntil(const std::string& text, Clock::duration limit = 10s) {
+  // Only output from byte `from` on counts.
+  std::optional<Clock::duration> readUntil(const std::string& text, std::size_t from = 0,
+                                           Clock::duration limit = 10s) {
     const auto deadline = Clock::now() + limit;
-    while (output_.find(text) == std::string::npos) {
+    while (visibleText(from).find(text) == std::string::npos) {
       if (!readSome(deadline)) return std::nullopt;
     }
     return seenAt_ - start_;
@@ -84,12 +110,30 @@ class Run {
   }
   std::size_t bytesSoFar() const { return output_.size(); }
   Clock::duration lastByteAt() const { return seenAt_ - start_; }
+  Clock::time_point lastByte() const { return seenAt_; }
   void type(const std::string& keys) {
     [[maybe_unused]] ssize_t n = ::write(master_, keys.data(), keys.size());
   }
   pid_t pid() const { return pid_; }
 
  private:
+  // The output without escape sequences and control bytes: a text drawn in pieces reads whole again.
+  std::string visibleText(std::size_t from) const {
+    std::string text;
+    for (std::size_t i = from; i < output_.size(); ++i) {
+      const unsigned char ch = static_cast<unsigned char>(output_[i]);
+      if (ch == 0x1b && i + 1 < output_.size() && output_[i + 1] == '[') {
+        i += 2;
+        while (i < output_.size() && !(output_[i] >= 0x40 && output_[i] <= 0x7e)) ++i;
+      } else if (ch == 0x1b) {
+        ++i;
+      } else if (ch >= 32) {
+        text += static_cast<char>(ch);
+      }
+    }
+    return text;
+  }
+
   bool readSome(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
@@ -135,19 +179,54 @@ std::optional<long> statusKiB(pid_t pid, const std::string& field) {
   return std::nullopt;
 }
 
+// Resident kilobytes per mapped file (or [heap], [stack], [anon]) from /proc/PID/smaps, the largest first.
+std::vector<std::pair<long, std::string>> residentByMapping(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  std::vector<std::pair<long, std::string>> sizes;
+  std::string line, current;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string first;
+    fields >> first;
+    if (first == "Rss:") {
+      long kib = 0;
+      fields >> kib;
+      auto found =
+          std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) { return s.second == current; });
+      if (found == sizes.end()) {
+        sizes.emplace_back(kib, current);
+      } else {
+        found->first += kib;
+      }
+    } else if (first.find('-') != std::string::npos && first.back() != ':') {
+      std::string skip, path;
+      fields >> skip >> skip >> skip >> skip;
+      current = (fields >> path) ? path : "[anon]";
+    }
+  }
+  std::sort(sizes.begin(), sizes.end(), std::greater<>());
+  return sizes;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t mid = values.size() / 2;
   return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+enum class Verdict { Met, Missed, Reference };
+
 struct Row {
   std::string measurement;
   std::string program;
   std::string measured;
   std::string goal;
-  bool met;
+  Verdict verdict;
 };
+
+Verdict judged(bool met) {
+  return met ? Verdict::Met : Verdict::Missed;
+}
 
 std::string format(double value, const char* unit, int decimals = 1) {
   char text[64];
@@ -175,83 +254,234 @@ class ScratchFolder {
 };
 
 constexpr int kFirstFrameRuns = 11;
+constexpr int kMovesEachWay = 10;
+
+// First frame: from the start of the process until the screen it waits on is out, median of several runs.
+std::optional<double> firstFrameMs(const Program& program, const std::filesystem::path& folder) {
+  std::vector<double> times;
+  for (int i = 0; i < kFirstFrameRuns; ++i) {
+    Run run(program, folder);
+    if (!run.started() || !run.readUntil(program.firstFrame)) return std::nullopt;
+    run.readUntilQuiet(50ms);  // the frame is out with the last byte of the burst that carries its text
+    times.push_back(std::chrono::duration<double, std::milli>(run.lastByteAt()).count());
+  }
+  return median(times);
+}
+
+struct Idle {
+  std::size_t bytes = 0;
+  double cpuPercent = 0;
+};
+
+// What a program waiting for a key writes and spends over 5 s.
+std::optional<Idle> idle(Run& run) {
+  run.readUntilQuiet(300ms);
+  const auto cpuBefore = cpuNanos(run.pid());
+  const auto wallBefore = Clock::now();
+  Idle result;
+  result.bytes = run.readFor(5s);
+  const auto cpuAfter = cpuNanos(run.pid());
+  const double wall = std::chrono::duration<double, std::nano>(Clock::now() - wallBefore).count();
+  if (!cpuBefore || !cpuAfter || !run.alive()) return std::nullopt;
+  result.cpuPercent = 100.0 * (*cpuAfter - *cpuBefore) / wall;
+  return result;
+}
+
+struct Moves {
+  std::vector<double> bytes;
+  std::vector<double> latencyMs;  // from the key sent to the last byte of the answer
+};
+
+// Down a number of times, then up as many, on the list shown now.
+void move(Run& run, Moves& into) {
+  for (int i = 0; i < 2 * kMovesEachWay; ++i) {
+    const auto sent = Clock::now();
+    run.type(i < kMovesEachWay ? kDown : kUp);
+    const std::size_t bytes = run.readUntilQuiet(150ms);
+    into.bytes.push_back(static_cast<double>(bytes));
+    if (bytes > 0)
+      into.latencyMs.push_back(std::chrono::duration<double, std::milli>(run.lastByte() - sent).count());
+  }
+}
+
+// The formulator through its three list screens with moves on each; false when a screen never came.
+bool formulatorMoves(Run& run, Moves& into, std::optional<Idle>* listIdle) {
+  auto step = [&](const char* keys, const char* text) {
+    const std::size_t from = run.bytesSoFar();
+    run.type(keys);
+    return run.readUntil(text, from).has_value();
+  };
+  if (!run.readUntil(kFormulator.ready)) return false;
+  if (!step("\r", "Enter name of beer") || !step("Bench\r", "The following ingredients are available")) {
+    return false;
+  }
+  run.readUntilQuiet(200ms);
+  if (listIdle != nullptr) *listIdle = idle(run);
+  move(run, into);
+  const char* next[] = {"BU's", "FINISHING"};
+  for (const char* screen : next) {
+    if (!step("\x1b", "continue") || !step("x", screen)) return false;
+    run.readUntilQuiet(200ms);
+    move(run, into);
+  }
+  return run.alive();
+}
+
+std::string ratioText(double ours, double theirs) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", theirs > 0 ? ours / theirs : 0.0);
+  return text;
+}
 
 }  // namespace
 
 int main() {
   ScratchFolder folder;
   std::vector<Row> rows;
-  bool failed = false;
+  auto missing = [&](const std::string& measurement, const char* program, const char* what) {
+    rows.push_back({measurement, program, what, "reached", Verdict::Missed});
+  };
 
-  for (const Program* program : {&kGuide, &kFormulator, &kProbe}) {
-    // First frame: from the start of the process until the screen it waits on is out, median of several runs.
-    std::vector<double> firstFrames, firstFrameBytes;
-    for (int i = 0; i < kFirstFrameRuns; ++i) {
-      Run run(*program, folder.path());
-      if (!run.started()) break;
-      // The frame is out with the last byte of the burst that carries its text.
-      if (run.readUntil(program->firstFrame)) {
-        run.readUntilQuiet(50ms);
-        firstFrames.push_back(std::chrono::duration<double, std::milli>(run.lastByteAt()).count());
-        firstFrameBytes.push_back(static_cast<double>(run.bytesSoFar()));
+  // First frames, side by side.
+  std::optional<double> first[5];
+  const Program* everyone[] = {&kGuide, &kFormulator, &kDialog, &kWhiptail, &kProbe};
+  for (int k = 0; k < 5; ++k) first[k] = firstFrameMs(*everyone[k], folder.path());
+  const std::string framesName = "first frame (median of " + std::to_string(kFirstFrameRuns) + ")";
+  for (int k = 0; k < 5; ++k) {
+    if (!first[k]) {
+      missing(framesName, everyone[k]->name, "never shown");
+    } else if (k < 2 && first[2]) {
+      const double ratio = *first[k] / *first[2];
+      rows.push_back({framesName, everyone[k]->name,
+                      format(*first[k], "ms") + ", x" + ratioText(*first[k], *first[2]),
+                      "<= dialog's (x1.00)", judged(ratio <= 1.0)});
+    } else {
+      rows.push_back(
+          {framesName, everyone[k]->name, format(*first[k], "ms"), "for reference", Verdict::Reference});
+    }
+  }
+
+  // Idle on the guide's title screen and on a list screen; the peers on their menus.
+  const std::string idleName = "idle 5 s: bytes, CPU";
+  auto idleRow = [&](const char* program, const std::optional<Idle>& result, bool judge) {
+    if (!result) return missing(idleName, program, "died or never ready");
+    const std::string measured = std::to_string(result->bytes) + " B, " + format(result->cpuPercent, "%", 3);
+    rows.push_back({idleName, program, measured, judge ? "0 B, < 0.5 %" : "for reference",
+                    judge ? judged(result->bytes == 0 && result->cpuPercent < 0.5) : Verdict::Reference});
+  };
+  long guidePeak = 0;
+  {
+    Run guide(kGuide, folder.path());
+    std::optional<Idle> result;
+    if (guide.readUntil(kGuide.ready)) result = idle(guide);
+    idleRow("keldrim (title)", result, true);
+    guidePeak = statusKiB(guide.pid(), "VmHWM").value_or(0);
+  }
+
+  // List moves under two terminal types, the peers' menus beside them.
+  long formulatorPeak = 0, dialogPeak = 0, whiptailPeak = 0;
+  std::vector<std::pair<long, std::string>> residentParts;  // the formulator's, at its last list screen
+  std::vector<double> ourLatency, dialogLatency;
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    const std::string movesName = std::string("bytes per list move, ") + term;
+    Moves ours, dialog, whiptail;
+    {
+      Run run(kFormulator, folder.path(), term);
+      std::optional<Idle> listIdle;
+      const bool reached =
+          formulatorMoves(run, ours, term == std::string("xterm-256color") ? &listIdle : nullptr);
+      if (term == std::string("xterm-256color")) idleRow("kavrolin (grain bill)", listIdle, true);
+      if (!reached) missing(movesName, "kavrolin", "died or a list screen never came");
+      formulatorPeak = std::max(formulatorPeak, statusKiB(run.pid(), "VmHWM").value_or(0));
+      if (term == std::string("xterm-256color")) residentParts = residentByMapping(run.pid());
+    }
+    for (auto [program, into, peak] :
+         {std::tuple{&kDialog, &dialog, &dialogPeak}, std::tuple{&kWhiptail, &whiptail, &whiptailPeak}}) {
+      Run run(*program, folder.path(), term);
+      if (!run.readUntil(program->ready)) {
+        missing(movesName, program->name, "never ready");
+        continue;
       }
+      if (term == std::string("xterm-256color")) idleRow(program->name, idle(run), false);
+      run.readUntilQuiet(200ms);
+      move(run, *into);
+      *peak = std::max(*peak, statusKiB(run.pid(), "VmHWM").value_or(0));
     }
-    if (firstFrames.empty()) {
-      std::fprintf(stderr, "%s never showed \"%s\"\n", program->name, program->ready);
-      failed = true;
-      continue;
-    }
-    const double ms = median(firstFrames);
-    rows.push_back({"first frame (median of " + std::to_string(firstFrames.size()) + ")", program->name,
-                    format(ms, "ms"), "< 20 ms", ms < 20});
-    rows.push_back({"bytes of the first frame (median)", program->name,
-                    format(median(firstFrameBytes), "B", 0), "(for reference)", true});
+    if (ours.bytes.empty() || dialog.bytes.empty() || whiptail.bytes.empty()) continue;
+    const double most = *std::max_element(ours.bytes.begin(), ours.bytes.end());
+    const double mid = median(ours.bytes);
+    rows.push_back({movesName + " (median, most)", "kavrolin",
+                    format(mid, "B", 0) + ", " + format(most, "B", 0) + "; x" +
+                        ratioText(mid, median(dialog.bytes)) + " dialog, x" +
+                        ratioText(mid, median(whiptail.bytes)) + " whiptail",
+                    "<= 25 B, none over 30", judged(mid <= 25 && most <= 30)});
+    rows.push_back({movesName + " (median)", "dialog", format(median(dialog.bytes), "B", 0), "for reference",
+                    Verdict::Reference});
+    rows.push_back({movesName + " (median)", "whiptail", format(median(whiptail.bytes), "B", 0),
+                    "for reference", Verdict::Reference});
+    ourLatency.insert(ourLatency.end(), ours.latencyMs.begin(), ours.latencyMs.end());
+    dialogLatency.insert(dialogLatency.end(), dialog.latencyMs.begin(), dialog.latencyMs.end());
+  }
+  if (!ourLatency.empty() && !dialogLatency.empty()) {
+    const double ours = median(ourLatency), theirs = median(dialogLatency);
+    rows.push_back({"key to last byte (median of the moves)", "kavrolin",
+                    format(ours, "ms", 2) + ", x" + ratioText(ours, theirs), "<= dialog's (x1.00)",
+                    judged(ours <= theirs)});
+    rows.push_back({"key to last byte (median of the moves)", "dialog", format(theirs, "ms", 2),
+                    "for reference", Verdict::Reference});
+  }
 
-    Run run(*program, folder.path());
-    run.readUntil(program->ready);
-    run.readUntilQuiet(300ms);
-    const std::size_t idleBytes = run.readFor(3s);
-    rows.push_back(
-        {"bytes while waiting 3 s", program->name, std::to_string(idleBytes) + " B", "0 B", idleBytes == 0});
+  // Peak resident memory beside dialog's. Most of it is shared library pages (libc, libstdc++ and what the
+  // terminal description needs); the program's own part shows in RssAnon.
+  const std::string memoryName = "peak resident memory (VmHWM)";
+  if (dialogPeak > 0 && formulatorPeak > 0 && guidePeak > 0) {
+    const double dialogMiB = static_cast<double>(dialogPeak) / 1024.0;
+    const double formulatorMiB = static_cast<double>(formulatorPeak) / 1024.0;
+    const double guideMiB = static_cast<double>(guidePeak) / 1024.0;
+    rows.push_back({memoryName, "kavrolin",
+                    format(formulatorMiB, "MiB", 2) + ", x" + ratioText(formulatorMiB, dialogMiB),
+                    "<= dialog's (x1.00)", judged(formulatorMiB <= dialogMiB)});
+    rows.push_back({memoryName, "keldrim",
+                    format(guideMiB, "MiB", 2) + ", x" + ratioText(guideMiB, dialogMiB), "<= dialog's x1.10",
+                    judged(guideMiB <= 1.1 * dialogMiB)});
+    rows.push_back({memoryName, "dialog", format(dialogMiB, "MiB", 2), "for reference", Verdict::Reference});
+    rows.push_back({memoryName, "whiptail", format(static_cast<double>(whiptailPeak) / 1024.0, "MiB", 2),
+                    "for reference", Verdict::Reference});
+  } else {
+    missing(memoryName, "all", "not measured");
+  }
+  for (const auto& [kib, mapping] : residentParts) {
+    if (kib < 100) break;
+    rows.push_back({"  resident now, " + std::filesystem::path(mapping).filename().string(), "kavrolin",
+                    std::to_string(kib) + " KiB", "for reference", Verdict::Reference});
+  }
 
-    const auto cpuBefore = cpuNanos(run.pid());
-    const auto wallBefore = Clock::now();
-    run.readFor(5s);
-    const auto cpuAfter = cpuNanos(run.pid());
-    const double wall = std::chrono::duration<double, std::nano>(Clock::now() - wallBefore).count();
-    if (cpuBefore && cpuAfter) {
-      const double percent = 100.0 * (*cpuAfter - *cpuBefore) / wall;
-      rows.push_back({"CPU while waiting 5 s", program->name, format(percent, "% of a core", 3), "< 0.5 %",
-                      percent < 0.5});
-    }
-    if (auto peak = statusKiB(run.pid(), "VmHWM")) {
-      const double mib = static_cast<double>(*peak) / 1024.0;
-      rows.push_back({"peak resident memory", program->name, format(mib, "MiB"), "< 8 MiB", mib < 8.0});
-    }
-    // Most of the resident figure is shared library pages (libc, libstdc++, the printing and sound libraries
-    // and what they load); the program's own memory is this part.
-    if (auto own = statusKiB(run.pid(), "RssAnon")) {
-      rows.push_back({"  of which not from files (RssAnon)", program->name,
-                      format(static_cast<double>(*own) / 1024.0, "MiB"), "(for reference)", true});
-    }
-
-    if (program == &kProbe) {
+  // One cell changed on the probe: drawn in the attributes the last update left, in one write.
+  {
+    Run run(kProbe, folder.path());
+    if (!run.readUntil(kProbe.ready)) {
+      missing("bytes for a one-cell change", "probe", "never ready");
+    } else {
+      run.readUntilQuiet(300ms);
       std::vector<double> cellBytes;
       for (int i = 0; i < 5; ++i) {
         run.type("\x0f");  // Ctrl+O: the probe changes one cell
         cellBytes.push_back(static_cast<double>(run.readUntilQuiet(200ms)));
       }
-      rows.push_back({"bytes for a one-cell change (median of 5)", program->name,
-                      format(median(cellBytes), "B", 0), "small (one cell, one write)",
-                      median(cellBytes) < 80});
+      rows.push_back({"bytes for a one-cell change (median of 5)", "probe", format(median(cellBytes), "B", 0),
+                      "<= 30 B", judged(median(cellBytes) <= 30 && run.alive())});
     }
   }
 
-  std::printf("\n%-44s %-9s %-20s %-28s %s\n", "measurement", "program", "measured", "goal", "");
+  bool failed = false;
+  std::printf("\n%-46s %-22s %-44s %-22s %s\n", "measurement", "program", "measured", "goal", "");
   for (const Row& row : rows) {
-    std::printf("%-44s %-9s %-20s %-28s %s\n", row.measurement.c_str(), row.program.c_str(),
-                row.measured.c_str(), row.goal.c_str(), row.met ? "met" : "MISSED");
-    failed = failed || !row.met;
+    const char* verdict = row.verdict == Verdict::Met      ? "met"
+                          : row.verdict == Verdict::Missed ? "MISSED"
+                                                           : "";
+    std::printf("%-46s %-22s %-44s %-22s %s\n", row.measurement.c_str(), row.program.c_str(),
+                row.measured.c_str(), row.goal.c_str(), verdict);
+    failed = failed || row.verdict == Verdict::Missed;
   }
   return failed ? 1 : 0;
 }
