@@ -1,5 +1,6 @@
-// What the formulator's start-up costs: loading the shipped ingredient tables and the largest lists the
-// screens accept, and one marker move of the picker on a full hop list.
+// What the formulator's start-up costs: loading the shipped ingredient tables (as shipped, and with 10 and
+// 1000 times their bytes after the counted records, which are never read), the largest lists the screens
+// accept, and one marker move of the picker on a full hop list. Loading reports its cost per record read.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -42,31 +43,40 @@ std::string records(int count, const std::string& record) {
   return text;
 }
 
-void loadTables(benchmark::State& state) {
+// `records` records are read per load.
+void loadTables(benchmark::State& state, int records) {
   for (auto _ : state) {
     con::testing::Harness h(formulator::kModuleName, true);
     formulator::IngredientTables tables;
     h.run([&](con::Console& c) { tables = formulator::loadIngredientTables(c); });
     benchmark::DoNotOptimize(tables);
   }
+  state.SetItemsProcessed(state.iterations() * records);
 }
 
+// The shipped files, each followed by its own records again `state.range(0) - 1` times past its count.
 void loadShippedTables(benchmark::State& state) {
   Folder folder;
+  int counted = 0;
   for (const char* name : {"malt.dat", "hop.dat", "finhop.dat"}) {
     std::ifstream in(std::string(DATA_DIR) + "/" + name, std::ios::binary);
-    folder.write(name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    counted += std::stoi(shipped);
+    const std::string body = shipped.substr(shipped.find('\n') + 1);
+    std::string grown = shipped;
+    for (std::int64_t i = 1; i < state.range(0); ++i) grown += body;
+    folder.write(name, grown);
   }
-  loadTables(state);
+  loadTables(state, counted);
 }
-BENCHMARK(loadShippedTables);
+BENCHMARK(loadShippedTables)->Arg(1)->Arg(10)->Arg(1000);
 
 void loadLargestLists(benchmark::State& state) {
   Folder folder;
   folder.write("malt.dat", records(formulator::kMaltScreenLimit, "\"Crystal, 40L\",1.034,40"));
   folder.write("hop.dat", records(formulator::kHopScreenLimit, "Northern Brewer,8.5"));
   folder.write("finhop.dat", records(formulator::kHopScreenLimit, "Styrian Golding"));
-  loadTables(state);
+  loadTables(state, formulator::kMaltScreenLimit + 2 * formulator::kHopScreenLimit);
 }
 BENCHMARK(loadLargestLists);
 
