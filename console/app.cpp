@@ -144,18 +144,12 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   std::unique_ptr<SoundSink> sound = makeAlsaSoundSink();
   CupsPrinter printer(clock, program.moduleName);
   Console console(Devices{*terminal, clock, systemFileSystem(), sound.get(), &printer}, std::move(program));
-  int status = exit_status::kNormal;
-  std::string note;
-  try {
-    body(console);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-    note = exit.note;
-  }
+  const std::optional<ProgramExit> ending = runBody(console, body);
   terminal->finish(console.screen());
+  int status = ending ? ending->status : exit_status::kNormal;
   // What really failed, once the terminal is restored.
-  if (!note.empty()) {
-    std::fprintf(stderr, "%s: %s\n", commandName(console.moduleName()).c_str(), note.c_str());
+  if (ending && !ending->note.empty()) {
+    std::fprintf(stderr, "%s: %s\n", commandName(console.moduleName()).c_str(), ending->note.c_str());
   }
   const std::string lost = terminal->outputFailure();
   if (!lost.empty()) {

@@ -226,4 +226,13 @@ void Console::waitForEndingKey(int status) {
   exitNow(status);
 }
 
+std::optional<ProgramExit> runBody(Console& console, const std::function<void(Console&)>& body) {
+  try {
+    body(console);
+  } catch (ProgramExit& exit) {
+    return std::move(exit);
+  }
+  return std::nullopt;
+}
+
 }  // namespace con

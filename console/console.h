@@ -156,4 +156,8 @@ class Console final : public FileHost, public KeySource, public TextWriter {
       exitNote_;  // the line for standard error after the terminal is restored (without the program name)
 };
 
+// Runs a program body on its console: the ending it met, or nothing when the body returned without one. The
+// one catch of the endings, for runApp and the tests' runProgram.
+std::optional<ProgramExit> runBody(Console& console, const std::function<void(Console&)>& body);
+
 }  // namespace con

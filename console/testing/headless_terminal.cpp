@@ -112,14 +112,11 @@ std::string screenText(const Screen& screen) {
 }
 
 int runProgram(Console& console, const std::function<void(Console&)>& body, std::string* errorLine) {
-  try {
-    body(console);
-  } catch (const ProgramExit& exit) {
-    console.terminal().finish(console.screen());
-    if (errorLine) *errorLine = exit.note;
-    return exit.status;
-  }
-  return -1;
+  const std::optional<ProgramExit> ending = runBody(console, body);
+  if (!ending) return -1;
+  console.terminal().finish(console.screen());
+  if (errorLine) *errorLine = ending->note;
+  return ending->status;
 }
 
 // Real files (tests work in their own folders) and a virtual clock whose calendar starts at today's date.
