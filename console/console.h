@@ -127,6 +127,7 @@ class Console final : public FileHost, public KeySource, public TextWriter {
 
  private:
   void endWithError(int number, std::string why) override { fatalError(number, std::move(why)); }
+  void endWithReport(std::string message, std::string why) override { fatalError(message, std::move(why)); }
   void writeItem(std::string_view item, bool endLine) override;
   void writeField(std::string_view text, bool endLine) override;
   void templateFailed(int error, std::string_view fieldTemplate) override;

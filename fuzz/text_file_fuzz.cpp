@@ -1,5 +1,6 @@
 // Fuzzes the item and line readers over arbitrary bytes held in memory: every read either gives a value or
-// ends the run with one of the reader's errors, and never reads past the data.
+// ends the run with one of the reader's errors, never reads past the data, and never gives an item or a line
+// longer than the readers' limit.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
           std::string text;
           file.readItem(text);
+          if (text.size() > con::TextFile::kLongestText) std::abort();
           break;
         }
         case 1: {
@@ -72,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         default:
-          file.readLine();
+          if (file.readLine().size() > con::TextFile::kLongestText) std::abort();
           break;
       }
     }

@@ -32,12 +32,14 @@ class FileHandle {
 struct OpenResult {
   std::unique_ptr<FileHandle> handle;  // null on failure
   int error = 0;                       // errno when handle is null
+  std::string reason = {};             // what was wrong, where the errno alone would not say it
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Input: the file must exist and is not a directory. Output: created or emptied. Append: at the end,
+  // Input: the file must exist and be a regular file (a directory is EISDIR, anything else EINVAL with a
+  // reason); the open never waits. Output: created or emptied. Append: at the end,
   // created when missing. Replace: as described at FileMode; a write-protected file of that name is
   // refused as Output would refuse it.
   virtual OpenResult open(const std::string& name, FileMode mode) = 0;

@@ -19,10 +19,16 @@ class FaultSink {
     endWithError(number, std::move(why));
     std::abort();  // not reached: endWithError never returns
   }
+  // As above with a report of the part's own in place of an error's message (a file's line that is too long).
+  [[noreturn]] void fatalReport(std::string message, std::string why) {
+    endWithReport(std::move(message), std::move(why));
+    std::abort();  // not reached: endWithReport never returns
+  }
 
  protected:
   ~FaultSink() = default;
-  virtual void endWithError(int number, std::string why) = 0;  // must not return
+  virtual void endWithError(int number, std::string why) = 0;            // must not return
+  virtual void endWithReport(std::string message, std::string why) = 0;  // must not return
 };
 
 // Something that must be closed (and written out) by the endings: the open file of channel 1.

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "console/core/cp437.h"
-#include "console/core/number_read.h"
 #include "console/core/number_format.h"
+#include "console/core/number_read.h"
 #include "console/core/runtime_error.h"
 
 namespace con {
@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kCtrlZ = 26;
 constexpr int kMaxBufferSize = 32767;
-
 
 constexpr std::string_view kNothingLeft = "the file ends before everything the program reads from it";
 
@@ -94,6 +93,10 @@ void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
     fail(err::kIllegalFunctionCall, "buffer size " + std::to_string(bufferSize) + " is outside 1 to 32767");
   }
   OpenResult opened = files_.open(name_, mode);
+  if (!opened.handle && !opened.reason.empty()) {
+    fail(fileErrorNumber(opened.error, mode == FileMode::Input ? FileStep::OpenInput : FileStep::OpenOutput),
+         opened.reason);
+  }
   if (!opened.handle) {
     failWithSystemError(opened.error, mode == FileMode::Input ? FileStep::OpenInput : FileStep::OpenOutput);
   }
@@ -183,10 +186,15 @@ void TextFile::readItem(std::string& text) {
   if (peek() == '"') {
     advance();
     // Everything up to the closing quote, line ends included.
-    for (int ch = take(); ch != kEnd && ch != '"'; ch = take()) item.push_back(static_cast<char>(ch));
+    for (int ch = take(); ch != kEnd && ch != '"'; ch = take()) {
+      item.push_back(static_cast<char>(ch));
+      limitLength(item.size(), kItem);
+    }
   } else {
+    std::size_t length = 0;
     for (int ch = peek(); ch != kEnd && ch != ',' && ch != '\r'; ch = peek()) {
       advance();
+      limitLength(++length, kItem);
       if (ch != '\n') item.push_back(static_cast<char>(ch));  // a bare LF is dropped
     }
     while (!item.empty() && item.back() == ' ') item.pop_back();
@@ -205,6 +213,7 @@ std::string TextFile::readNumberField() {
   for (int ch = peek(); ch != kEnd && ch != ',' && ch != ' ' && ch != '\r'; ch = peek()) {
     advance();
     field.push_back(static_cast<char>(ch));
+    limitLength(field.size(), kItem);
   }
   finishItem();
   return field;
@@ -234,8 +243,19 @@ std::string TextFile::readLine() {
       break;
     }
     line.push_back(static_cast<char>(ch));  // a bare LF stays in the line
+    limitLength(line.size(), kLine);
   }
   return line;
+}
+
+// An endless source (a file of NUL bytes, a line that never ends) is a bad file, not a reason to fill memory.
+void TextFile::limitLength(std::size_t length, TextKind kind) {
+  if (length <= kLongestText) return;
+  const std::string what = kind == kItem ? "Item" : "Line";
+  host_.fatalReport(
+      what + " too long in " + name_ + " (at most " + std::to_string(kLongestText) + " characters)",
+      name_ + ": " + (kind == kItem ? "an item" : "a line") + " longer than " + std::to_string(kLongestText) +
+          " characters");
 }
 
 // --- Writing ---

@@ -27,6 +27,9 @@ int fileErrorNumber(int osError, FileStep step);
 class TextFile final : public OpenChannel, public TextWriter {
  public:
   static constexpr int kDefaultBufferSize = 512;
+  // The most characters one item or one line may hold; a longer one ends the run with a report naming the
+  // file, so an endless or hostile file cannot fill memory.
+  static constexpr std::size_t kLongestText = 64 * 1024;
 
   explicit TextFile(FileHost& host);
   TextFile(FileHost& host, FileSystem& files);
@@ -55,6 +58,7 @@ class TextFile final : public OpenChannel, public TextWriter {
 
  private:
   static constexpr int kEnd = -1;  // no more data: the physical end or a Ctrl+Z byte
+  enum TextKind { kItem, kLine };
 
   int peek();
   void advance() { ++pos_; }
@@ -65,6 +69,7 @@ class TextFile final : public OpenChannel, public TextWriter {
   void requireInput();
   void requireOutput();
   void writeBytes(std::string_view bytes);
+  void limitLength(std::size_t length, TextKind kind);
   void writeItem(std::string_view item, bool endLine) override;
   void writeField(std::string_view text, bool endLine) override { writeItem(text, endLine); }
   void templateFailed(int error, std::string_view fieldTemplate) override;

@@ -52,6 +52,15 @@ class PosixFile final : public FileHandle {
   int fd_;
 };
 
+// What a file that is not a regular file is, for the report.
+std::string kindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "of an unknown kind";
+}
+
 // The folder part of a name, with its slash ("" for a bare name), so the temporary file lands beside it.
 std::string folderOf(const std::string& name) {
   const std::size_t slash = name.rfind('/');
@@ -126,7 +135,8 @@ class PosixFileSystem final : public FileSystem {
     int flags = O_CLOEXEC;
     switch (mode) {
       case FileMode::Input:
-        flags |= O_RDONLY;
+        // Not waiting for a writer: a named pipe or a device is refused below instead of hanging the open.
+        flags |= O_RDONLY | O_NONBLOCK;
         break;
       case FileMode::Output:
         flags |= O_WRONLY | O_CREAT | O_TRUNC;
@@ -143,9 +153,14 @@ class PosixFileSystem final : public FileSystem {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {nullptr, errno};
     auto file = std::make_unique<PosixFile>(fd);
-    // A directory opens for reading on Linux; it is no text file.
+    if (mode != FileMode::Input) return {std::move(file), 0};
+    // A directory opens for reading on Linux; it is no text file. Nor is a pipe, a socket or a device (such
+    // as /dev/zero behind a link), whose reads may block or never end.
     struct stat st {};
-    if (mode == FileMode::Input && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return {nullptr, EISDIR};
+    if (::fstat(fd, &st) != 0) return {nullptr, errno};
+    if (S_ISDIR(st.st_mode)) return {nullptr, EISDIR};
+    if (!S_ISREG(st.st_mode)) return {nullptr, EINVAL, "not a regular file but " + kindOf(st.st_mode)};
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return {nullptr, errno};
     return {std::move(file), 0};
   }
 

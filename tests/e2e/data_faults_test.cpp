@@ -2,11 +2,14 @@
 // exactly the report it names, and nothing from a file ever reaches the terminal as a control byte.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,8 @@ const std::string kHostile =
     "B\x1b[31;7mQQ\x08\x0c\x09"
     "C";
 
-enum class Setup { Contents, Missing, Directory, Unreadable };
+// Pipe: a named pipe nobody writes to; Endless: a link to /dev/zero.
+enum class Setup { Contents, Missing, Directory, Unreadable, Pipe, Endless };
 
 struct DataFault {
   const char* label;
@@ -103,6 +107,15 @@ std::vector<DataFault> dataFaults() {
         {"empty", file, Setup::Contents, "", std::string("Input past end of file") + kLoaderSite, 1});
     rows.push_back(
         {"a directory", file, Setup::Directory, "", std::string("Path/File access error") + kLoaderSite, 1});
+    rows.push_back(
+        {"a named pipe", file, Setup::Pipe, "", std::string("Path/File access error") + kLoaderSite, 1});
+    rows.push_back({"a link to /dev/zero", file, Setup::Endless, "",
+                    std::string("Path/File access error") + kLoaderSite, 1});
+    rows.push_back({"a megabyte of NUL bytes", file, Setup::Contents, std::string(1 << 20, '\0'),
+                    "Item too long in " + f + " (at most 65536 characters)" + kLoaderSite, 1});
+    rows.push_back({"a 100,000-character name", file, Setup::Contents,
+                    "1\r\n\"" + std::string(100000, 'N') + "\"\r\n",
+                    "Item too long in " + f + " (at most 65536 characters)" + kLoaderSite, 1});
     rows.push_back({"unreadable", file, Setup::Unreadable, records(2, 2),
                     std::string("Path/File access error") + kLoaderSite, 1});
     for (int count : {0, -1}) {
@@ -161,6 +174,14 @@ TEST(DataFileFaults, EachEndsInItsReport) {
         fs::remove(target);
         fs::create_directory(target);
         break;
+      case Setup::Pipe:
+        fs::remove(target);
+        ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+        break;
+      case Setup::Endless:
+        fs::remove(target);
+        fs::create_symlink("/dev/zero", target);
+        break;
       case Setup::Unreadable:
         writeFile(target, row.contents);
         fs::permissions(target, fs::perms::none);
@@ -177,7 +198,9 @@ TEST(DataFileFaults, EachEndsInItsReport) {
         }
         break;
     }
+    const auto started = std::chrono::steady_clock::now();
     const CommandResult run = runCommand(argv, "0\r\n", false, folder.path());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "never a hang";
     EXPECT_EQ(run.status, row.status) << run.output;
     EXPECT_NE(flattened(run.output).find(row.expected), std::string::npos) << run.output;
     EXPECT_EQ(controlBytesIn(run.output), "");
@@ -198,9 +221,40 @@ TEST(DataFileFaults, HostileNamesShowAsGlyphs) {
   EXPECT_EQ(controlBytesIn(run.output), "");
 }
 
-// recipe.lst with control bytes, escape sequences, a 100,000-character line, NUL bytes and no final line end.
+// recipe.lst with control bytes, escape sequences, a 60,000-character line, NUL bytes and no final line end.
 std::string hostileRecipeList() {
-  return "first\r\n" + kHostile + "\r\n" + std::string(100000, 'L') + "\r\nnul\0\0end\r\nlast line"s;
+  return "first\r\n" + kHostile + "\r\n" + std::string(60000, 'L') + "\r\nnul\0\0end\r\nlast line"s;
+}
+
+// A recipe list that is no text file, or has a line no page could hold: a report naming it, never a hang.
+TEST(RecipeListFaults, EndlessOrBlockingListsEndInTheirReport) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::string expected;  // in the flattened last screen
+    std::string onErrors;  // the line on standard error
+  };
+  const Case cases[] = {
+      {"a named pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
+       "Path/File access error in module", "keldrim: recipe.lst: not a regular file but a named pipe"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "Path/File access error in module", "keldrim: recipe.lst: not a regular file but a character device"},
+      {"a line of 70,000 characters", [](const fs::path& p) { writeFile(p, std::string(70000, 'L')); },
+       "Line too long in recipe.lst (at most 65536 characters) in module",
+       "keldrim: recipe.lst: a line longer than 65536 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.copyAllFrom(dataFolder());
+    fs::remove(folder.path() / "recipe.lst");
+    c.make(folder.path() / "recipe.lst");
+    const CommandResult screen = runCommand({guideBinary().string()}, " 3", false, folder.path());
+    EXPECT_EQ(screen.status, 1);
+    EXPECT_NE(flattened(screen.output).find(c.expected), std::string::npos) << screen.output;
+    const CommandResult both = runCommand({guideBinary().string()}, " 3", true, folder.path());
+    EXPECT_NE(both.output.find(c.onErrors), std::string::npos) << both.output;
+  }
 }
 
 TEST(RecipeListFaults, TheViewerShowsEveryLineWithoutControlBytes) {
@@ -326,9 +380,8 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
   // recipe.xml is written beside it and is the larger of the two, so the limit is set past that one.
   const std::string grainDocument = readFile(first.path() / "recipe.xml");
   const std::string limit = std::to_string(std::max(grainSection.size(), grainDocument.size()) + 5);
-  const CommandResult run =
-      runCommand({"/usr/bin/prlimit", "--fsize=" + limit, formulatorBinary().string()},
-                 "5\r\nBeer\r\n\x1bx\x1bx\x1bxn\r\n0\r\n", false, folder.path());
+  const CommandResult run = runCommand({"/usr/bin/prlimit", "--fsize=" + limit, formulatorBinary().string()},
+                                       "5\r\nBeer\r\n\x1bx\x1bx\x1bxn\r\n0\r\n", false, folder.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(flattened(run.output)
                 .find("The beer will be very mildly bitter Writing recipe to print file Disk full"),
