@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "console/core/cp437.h"
 #include "console/core/keys.h"
@@ -51,90 +52,130 @@ std::optional<DecodedInput> functionKey(int n, int mods) {
   return key(base + n - 11);
 }
 
-// The numbered keys "ESC [ n ~". 1/4 are Home/End under tmux, screen and the linux console, 7/8 under rxvt;
-// 11-15 are F1-F5 of older xterms and rxvt; the gaps (16, 22) are historical.
-std::optional<DecodedInput> numberedKey(int n, int mods) {
-  switch (n) {
-    case 1:
-    case 7:
-      return cursorKey(kHome, mods);
-    case 2:
-      return cursorKey(kInsert, mods);
-    case 3:
-      return cursorKey(kDelete, mods);
-    case 4:
-    case 8:
-      return cursorKey(kEnd, mods);
-    case 5:
-      return cursorKey(kPageUp, mods);
-    case 6:
-      return cursorKey(kPageDown, mods);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return functionKey(n - 10, mods);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return functionKey(n - 11, mods);
-    case 23:
-    case 24:
-      return functionKey(n - 12, mods);
-    default:
-      return std::nullopt;  // bracketed paste marks, focus reports and the like carry no key
+// What a number or a final letter of a sequence names: a cursor-pad key or a function key, to which the
+// modifiers are applied; or a fixed key that ignores them.
+struct KeyName {
+  enum class Kind { Cursor, Function, Fixed } kind;
+  CursorKey cursor{};
+  int function = 0;   // F1..F12
+  int fixedCode = 0;  // a character code, with `fixedCtrl` a Ctrl+cursor key instead
+  bool fixedCtrl = false;
+};
+constexpr KeyName cursor(CursorKey k) {
+  return {KeyName::Kind::Cursor, k};
+}
+constexpr KeyName function(int n) {
+  return {KeyName::Kind::Function, {}, n};
+}
+constexpr KeyName fixedChar(int code) {
+  return {KeyName::Kind::Fixed, {}, 0, code};
+}
+constexpr KeyName fixedCtrl(CursorKey k) {
+  return {KeyName::Kind::Fixed, k, 0, 0, true};
+}
+
+std::optional<DecodedInput> named(const KeyName& name, int mods) {
+  switch (name.kind) {
+    case KeyName::Kind::Cursor:
+      return cursorKey(name.cursor, mods);
+    case KeyName::Kind::Function:
+      return functionKey(name.function, mods);
+    case KeyName::Kind::Fixed:
+      break;
   }
+  return name.fixedCtrl ? cursorKey(name.cursor, kCtrl) : character(name.fixedCode);
+}
+
+template <typename Code, std::size_t N>
+std::optional<DecodedInput> lookUp(const std::pair<Code, KeyName> (&table)[N], Code code, int mods) {
+  for (const auto& [entry, name] : table) {
+    if (entry == code) return named(name, mods);
+  }
+  return std::nullopt;
+}
+
+// The numbered keys "ESC [ n ~".
+constexpr std::pair<int, KeyName> kNumbered[] = {
+    // Home and End: 1 and 4 under tmux, screen and the linux console, 7 and 8 under rxvt.
+    {1, cursor(kHome)},
+    {7, cursor(kHome)},
+    {4, cursor(kEnd)},
+    {8, cursor(kEnd)},
+    {2, cursor(kInsert)},
+    {3, cursor(kDelete)},
+    {5, cursor(kPageUp)},
+    {6, cursor(kPageDown)},
+    // F1-F5 of older xterms and rxvt.
+    {11, function(1)},
+    {12, function(2)},
+    {13, function(3)},
+    {14, function(4)},
+    {15, function(5)},
+    // F6-F12; the gaps (16, 22) are historical.
+    {17, function(6)},
+    {18, function(7)},
+    {19, function(8)},
+    {20, function(9)},
+    {21, function(10)},
+    {23, function(11)},
+    {24, function(12)},
+};
+
+// Bracketed paste marks, focus reports and the like carry no key.
+std::optional<DecodedInput> numberedKey(int n, int mods) {
+  return lookUp(kNumbered, n, mods);
 }
 
 // Keys named by a final letter, shared by "ESC [ letter" (normal cursor mode) and "ESC O letter"
 // (application mode, which tmux and xterm use once the keypad is switched on).
+constexpr std::pair<char, KeyName> kLetters[] = {
+    {'A', cursor(kUp)},
+    {'B', cursor(kDown)},
+    {'C', cursor(kRight)},
+    {'D', cursor(kLeft)},
+    {'H', cursor(kHome)},
+    {'F', cursor(kEnd)},
+    // F1-F4 of the VT100 keypad's PF keys.
+    {'P', function(1)},
+    {'Q', function(2)},
+    {'R', function(3)},
+    {'S', function(4)},
+};
+
 std::optional<DecodedInput> letterKey(char final, int mods) {
-  switch (final) {
-    case 'A':
-      return cursorKey(kUp, mods);
-    case 'B':
-      return cursorKey(kDown, mods);
-    case 'C':
-      return cursorKey(kRight, mods);
-    case 'D':
-      return cursorKey(kLeft, mods);
-    case 'H':
-      return cursorKey(kHome, mods);
-    case 'F':
-      return cursorKey(kEnd, mods);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return functionKey(final - 'P' + 1, mods);
-    default:
-      return std::nullopt;
-  }
+  return lookUp(kLetters, final, mods);
 }
 
-// "ESC O x": the letters above, rxvt's Ctrl+arrows (lower case) and the keypad in application mode.
+// "ESC O x" beyond the letters above.
+constexpr std::pair<char, KeyName> kApplicationKeys[] = {
+    // rxvt's Ctrl+arrows, in lower case.
+    {'a', fixedCtrl(kUp)},
+    {'b', fixedCtrl(kDown)},
+    {'c', fixedCtrl(kRight)},
+    {'d', fixedCtrl(kLeft)},
+    // The keypad in application mode: Enter, then 0-9 * + - . / , and =.
+    {'M', fixedChar(13)},
+    {'p', fixedChar('0')},
+    {'q', fixedChar('1')},
+    {'r', fixedChar('2')},
+    {'s', fixedChar('3')},
+    {'t', fixedChar('4')},
+    {'u', fixedChar('5')},
+    {'v', fixedChar('6')},
+    {'w', fixedChar('7')},
+    {'x', fixedChar('8')},
+    {'y', fixedChar('9')},
+    {'j', fixedChar('*')},
+    {'k', fixedChar('+')},
+    {'m', fixedChar('-')},
+    {'n', fixedChar('.')},
+    {'o', fixedChar('/')},
+    {'l', fixedChar(',')},
+    {'X', fixedChar('=')},
+};
+
 std::optional<DecodedInput> ss3Key(char final, int mods) {
-  switch (final) {
-    case 'a':
-      return cursorKey(kUp, kCtrl);
-    case 'b':
-      return cursorKey(kDown, kCtrl);
-    case 'c':
-      return cursorKey(kRight, kCtrl);
-    case 'd':
-      return cursorKey(kLeft, kCtrl);
-    case 'M':
-      return character(13);  // keypad Enter
-    default:
-      break;
-  }
-  static constexpr std::string_view kKeypad = "pqrstuvwxyjkmnol";  // 0-9 * + - . / ,
-  static constexpr std::string_view kKeypadChars = "0123456789*+-./,";
-  if (auto at = kKeypad.find(final); at != std::string_view::npos) return character(kKeypadChars[at]);
-  if (final == 'X') return character('=');
+  if (auto in = lookUp(kApplicationKeys, final, mods)) return in;
   return letterKey(final, mods);
 }
 
