@@ -44,20 +44,38 @@ Capture reach(TmuxSession& tmux, const Screen& screen) {
   return tmux.waitForText(screen.shows);
 }
 
+struct AroundTheNotice {
+  Capture before;  // the screen as it stood
+  Capture after;   // as it came back: waiting for it to look as before fails the test when it never does
+};
+
+// Starts the program, reaches the screen, makes the terminal too small for it, types `keys` under the notice
+// and makes the terminal large enough again.
+AroundTheNotice throughTheNotice(TmuxSession& session, const Screen& screen, const fs::path& folder,
+                                 const std::vector<std::string>& keys = {}) {
+  session.start({binaryOf(screen).string()}, folder);
+  AroundTheNotice seen{reach(session, screen), {}};
+  session.resize(60, 20);
+  session.waitForText("needs 80 x 25, this terminal is 60 x 20");
+  if (!keys.empty()) {
+    session.sendKeys(keys);
+    session.waitForText("needs 80 x 25");  // settled: the program has had the keys
+  }
+  session.resize(80, 25);
+  seen.after = session.waitFor([&](const Capture& c) { return c.sameLook(seen.before); }, "the screen back");
+  return seen;
+}
+
 using ScreenFaults = EndToEnd;
 
 TEST_F(ScreenFaults, ResizeBelowTheScreenAndBackRestoresEveryCell) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(screen.label);
     TmuxSession session;
-    session.start({binaryOf(screen).string()}, folder.path());
-    const Capture before = reach(session, screen);
-    session.resize(60, 20);
-    session.waitForText("needs 80 x 25, this terminal is 60 x 20");
-    session.resize(80, 25);
-    const Capture after =
-        session.waitFor([&](const Capture& c) { return c.sameLook(before); }, "the screen back");
-    EXPECT_TRUE(after.sameLook(before)) << "before:\n" << before.text() << "\nafter:\n" << after.text();
+    const AroundTheNotice seen = throughTheNotice(session, screen, folder.path());
+    EXPECT_TRUE(seen.after.sameLook(seen.before)) << "before:\n"
+                                                  << seen.before.text() << "\nafter:\n"
+                                                  << seen.after.text();
     EXPECT_FALSE(session.programEnd().has_value());
   }
 }
@@ -74,19 +92,13 @@ TEST_F(ScreenFaults, KeysTypedUnderTheSizeNoticeAreNotTaken) {
     const Screen& screen = kScreens.at(c.screen);
     SCOPED_TRACE(screen.label);
     TmuxSession session;
-    session.start({binaryOf(screen).string()}, folder.path());
-    const Capture before = reach(session, screen);
-    session.resize(60, 20);
-    session.waitForText("needs 80 x 25, this terminal is 60 x 20");
-    session.sendKeys(c.keys);
-    session.waitForText("needs 80 x 25");  // settled: the program has had the keys
-    session.resize(80, 25);
-    const Capture after =
-        session.waitFor([&](const Capture& cap) { return cap.sameLook(before); }, "the screen as it was");
-    EXPECT_TRUE(after.sameLook(before)) << "before:\n" << before.text() << "\nafter:\n" << after.text();
+    const AroundTheNotice seen = throughTheNotice(session, screen, folder.path(), c.keys);
+    EXPECT_TRUE(seen.after.sameLook(seen.before)) << "before:\n"
+                                                  << seen.before.text() << "\nafter:\n"
+                                                  << seen.after.text();
     EXPECT_FALSE(session.programEnd().has_value());
     session.sendKeys({c.screen == 0 ? "1" : "Down"});  // and keys act again
-    session.waitFor([&](const Capture& cap) { return !cap.sameLook(before); }, "the key acted on");
+    session.waitFor([&](const Capture& cap) { return !cap.sameLook(seen.before); }, "the key acted on");
   }
   TmuxSession session;
   session.start({formulatorBinary().string()}, folder.path());
