@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "console/testing/headless_terminal.h"
+#include "tests/support/printable.h"
 
 namespace con {
 namespace {
@@ -15,18 +16,7 @@ using testing::Harness;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::string printable(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 32) {
-      out += "\\x" + std::to_string(c);
-    } else {
-      out += ch;
-    }
-  }
-  return "\"" + out + "\"";
-}
+using testsupport::printable;
 
 TEST(TextToNumber, Syntax) {
   struct Case {

@@ -6,29 +6,14 @@
 #include <functional>
 
 #include "console/testing/headless_terminal.h"
+#include "tests/support/printable.h"
 
 namespace con {
 namespace {
 
 using testing::Harness;
 
-std::string printable(std::string_view bytes) {
-  std::string out;
-  for (unsigned char ch : bytes) {
-    if (ch == '\r') {
-      out += "<CR>";
-    } else if (ch == '\n') {
-      out += "<LF>";
-    } else if (ch >= 32 && ch < 127) {
-      out.push_back(static_cast<char>(ch));
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", ch);
-      out += hex;
-    }
-  }
-  return out;
-}
+using testsupport::printable;
 
 std::vector<std::string> printable(const std::vector<std::string>& jobs) {
   std::vector<std::string> out;

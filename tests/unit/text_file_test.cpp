@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "console/testing/headless_terminal.h"
+#include "tests/support/printable.h"
 
 namespace con {
 namespace {
@@ -25,19 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Harness;
 
-std::string printable(std::string_view bytes) {
-  std::string out;
-  for (unsigned char ch : bytes) {
-    if (ch >= 32 && ch < 127 && ch != '\\') {
-      out.push_back(static_cast<char>(ch));
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", ch);
-      out += hex;
-    }
-  }
-  return out;
-}
+using testsupport::printable;
 
 class TempDir {
  public:

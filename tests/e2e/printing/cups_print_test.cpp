@@ -19,6 +19,7 @@
 #include "console/testing/headless_terminal.h"
 #include "console/system/cups_printer.h"
 #include "console/core/printer.h"
+#include "tests/support/printable.h"
 
 extern char** environ;
 
@@ -75,19 +76,7 @@ int activeJobsAfterSettling() {
   return activeJobs();
 }
 
-std::string printable(std::string_view bytes) {
-  std::string out;
-  for (unsigned char ch : bytes) {
-    char hex[8];
-    if (ch >= 32 && ch < 127) {
-      out.push_back(static_cast<char>(ch));
-    } else {
-      std::snprintf(hex, sizeof hex, "<%02X>", ch);
-      out += hex;
-    }
-  }
-  return out;
-}
+using testsupport::printable;
 
 class CupsPrint : public ::testing::Test {
  protected:
