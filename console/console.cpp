@@ -58,7 +58,7 @@ void Console::present() { devices_.terminal.present(screen_); }
 void Console::bell() { devices_.terminal.bell(); }
 
 void Console::gatherInput(bool wait) {
-  devices_.terminal.readInput(pending_, wait);
+  devices_.terminal.readInput(pending_, wait, keyRoom());
   // The interrupt key acts at once, even when other keys were typed before it: look through everything pending.
   if (program_.breakKeyEnds && std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) {
         return e.kind == InputEvent::Kind::Interrupt;
@@ -89,9 +89,14 @@ void Console::gatherInput(bool wait) {
 
 void Console::checkBreak() { gatherInput(false); }
 
+std::size_t Console::keyRoom() const {
+  const std::size_t held = keys_.size() + pending_.size();
+  return held < kKeyBufferSize ? kKeyBufferSize - held : 0;
+}
+
 // Looks at the input without acting on it: the caller stops its work first, and the next check ends the run.
 bool Console::endingPending() {
-  devices_.terminal.readInput(pending_, false);
+  devices_.terminal.readInput(pending_, false, keyRoom());
   return std::any_of(pending_.begin(), pending_.end(), [this](const InputEvent& e) {
     return (e.kind == InputEvent::Kind::Interrupt && program_.breakKeyEnds) ||
            e.kind == InputEvent::Kind::Terminate;

@@ -126,6 +126,9 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   OpenChannel* channel() const { return channel_; }
 
  private:
+  // The keyboard buffer holds at most this many keys; the keyboard is not read while it is full.
+  static constexpr std::size_t kKeyBufferSize = 4096;
+  std::size_t keyRoom() const;
   void endWithError(int number, std::string why) override { fatalError(number, std::move(why)); }
   void endWithReport(std::string message, std::string why) override { fatalError(message, std::move(why)); }
   void writeItem(std::string_view item, bool endLine) override;

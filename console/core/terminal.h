@@ -1,6 +1,7 @@
 // What the console needs of a terminal: show the screen model, deliver input events, ring the bell.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 
@@ -27,9 +28,11 @@ class Terminal {
   virtual ~Terminal() = default;
   // Bring the terminal up to date with the model. Sends only what changed; an unchanged screen costs nothing.
   virtual void present(const Screen& screen) = 0;
-  // Append the input events that are pending. With `wait`, first block (without spinning) until there is at
-  // least one. Suspend, resume and resize are handled inside and never appear here.
-  virtual void readInput(std::deque<InputEvent>& out, bool wait) = 0;
+  // Append the input events that are pending, at most `room` keys: what the keyboard holds beyond that stays
+  // there (in the pipe or the terminal) until there is room, so a flood of keys never fills memory and no key
+  // is lost. Signals are looked at whatever the room. With `wait`, first block (without spinning) until there
+  // is at least one event. Suspend, resume and resize are handled inside and never appear here.
+  virtual void readInput(std::deque<InputEvent>& out, bool wait, std::size_t room) = 0;
   virtual void bell() = 0;
   // True when the keyboard or the screen is redirected away from a terminal.
   virtual bool redirected() const = 0;

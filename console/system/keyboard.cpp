@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace con::term {
@@ -46,16 +47,17 @@ void TerminalModes::restore() {
   changed_ = false;
 }
 
-Keyboard::Status Keyboard::readAvailable(std::string& bytes) {
+Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
   std::size_t taken = 0;
   char buffer[4096];
-  while (taken < kMostPerRead) {
+  most = std::min(most, kMostPerRead);
+  while (taken < most) {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     const int ready = ::poll(&fd, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return Status::Open;
     if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return Status::Open;
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    const ssize_t n = ::read(STDIN_FILENO, buffer, std::min(sizeof buffer, most - taken));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return isTerminal() ? Status::HungUp : Status::Ended;
     if (n == 0) return isTerminal() ? Status::HungUp : Status::Ended;

@@ -44,8 +44,9 @@ class Keyboard {
   TerminalModes& modes() { return modes_; }
 
   enum class Status { Open, Ended, HungUp };
-  // Appends what can be read now without waiting (bounded, so an endless source cannot flood memory).
-  Status readAvailable(std::string& bytes);
+  // Appends what can be read now without waiting, at most `most` bytes (and never more than 64 KiB at a
+  // time, so an endless source cannot flood memory); the rest stays in the pipe or the terminal.
+  Status readAvailable(std::string& bytes, std::size_t most);
   // Blocks until the keyboard or `wakeFd` is readable, or the timeout has passed. `watchKeyboard` false: only
   // `wakeFd` and the timeout end the wait.
   void wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout);

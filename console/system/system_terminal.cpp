@@ -46,7 +46,7 @@ class SystemTerminal final : public Terminal {
   void present(const Screen& screen) override {
     if (screen_) screen_->present(screen);
   }
-  void readInput(std::deque<InputEvent>& out, bool wait) override;
+  void readInput(std::deque<InputEvent>& out, bool wait, std::size_t room) override;
   void bell() override {
     if (screen_) screen_->bell();
   }
@@ -160,14 +160,21 @@ bool SystemTerminal::lookAtSignals(std::deque<InputEvent>& out) {
   return produced;
 }
 
-void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait) {
+void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size_t room) {
   for (;;) {
     bool produced = lookAtSignals(out);
     std::vector<term::DecodedInput> decoded;
-    if (input_ == term::Keyboard::Status::Open) {
+    if (input_ == term::Keyboard::Status::Open && room > 0) {
+      // Each byte makes at most one key, so reading no more bytes than there is room keeps the bound.
       std::string bytes;
-      input_ = keyboard_.readAvailable(bytes);
+      input_ = keyboard_.readAvailable(bytes, room);
       decoder_.feed(bytes, steadyNow(), decoded);
+      // Never stop inside a key's sequence: its rest might be taken for keys of its own when it comes late.
+      while (input_ == term::Keyboard::Status::Open && decoder_.deadline() && !bytes.empty()) {
+        bytes.clear();
+        input_ = keyboard_.readAvailable(bytes, 1);
+        decoder_.feed(bytes, steadyNow(), decoded);
+      }
     }
     decoder_.expire(steadyNow(), decoded);
     if (input_ != term::Keyboard::Status::Open) decoder_.finish(decoded);
@@ -182,7 +189,7 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait) {
     if (produced || !wait) return;
     std::optional<Nanos> timeout;
     if (auto deadline = decoder_.deadline()) timeout = *deadline - steadyNow();
-    keyboard_.wait(signals_.wakeFd(), input_ == term::Keyboard::Status::Open, timeout);
+    keyboard_.wait(signals_.wakeFd(), input_ == term::Keyboard::Status::Open && room > 0, timeout);
   }
 }
 

@@ -68,7 +68,8 @@ void HeadlessTerminal::present(const Screen& screen) {
   if (onPresent_) onPresent_(shown_);
 }
 
-void HeadlessTerminal::readInput(std::deque<InputEvent>& out, bool wait) {
+// The script's keys are few: the room is not looked at.
+void HeadlessTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size_t /*room*/) {
   if (wait && ready_.empty()) {
     ++waits_;
     if (onWait_) onWait_(shown_);

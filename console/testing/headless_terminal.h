@@ -45,7 +45,7 @@ class HeadlessTerminal final : public Terminal {
   void onPresent(std::function<void(const Screen&)> hook) { onPresent_ = std::move(hook); }
 
   void present(const Screen& screen) override;
-  void readInput(std::deque<InputEvent>& out, bool wait) override;
+  void readInput(std::deque<InputEvent>& out, bool wait, std::size_t room) override;
   void bell() override { ++bells_; }
   bool redirected() const override { return redirected_; }
   void finish(const Screen& screen) override;

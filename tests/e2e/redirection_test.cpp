@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "tests/e2e/tmux_session.h"
 
@@ -73,7 +75,8 @@ TEST(Redirection, ClosedAndFailingStandardDescriptors) {
       {"keyboard closed", "<&-", "", 1, "kavrolin: keyboard input ended while the program was waiting"},
       {"keyboard closed, the screen too", "<&- >&-", "", 1, "kavrolin: keyboard input ended"},
       {"screen and errors closed", ">&- 2>&-", "0\r\n", 0, ""},
-      {"screen on a full disk", ">/dev/full", "0\r\n", 1, "kavrolin: standard output: No space left on device"},
+      {"screen on a full disk", ">/dev/full", "0\r\n", 1,
+       "kavrolin: standard output: No space left on device"},
   };
   ScratchFolder folder;
   folder.copyAllFrom(dataFolder());
@@ -86,6 +89,30 @@ TEST(Redirection, ClosedAndFailingStandardDescriptors) {
     if (!c.onErrors.empty()) {
       EXPECT_NE(run.output.find(c.onErrors), std::string::npos) << run.output;
     }
+  }
+}
+
+// Keys that arrive faster than they are used: the program stops reading while its keyboard buffer is full,
+// so its memory stays flat (peak resident size read from /proc), and SIGTERM still ends it at once.
+TEST(Redirection, AnEndlessStreamOfKeysKeepsMemoryFlat) {
+  struct Case {
+    std::filesystem::path program;
+    const char* key;
+  };
+  ScratchFolder folder;
+  folder.copyAllFrom(dataFolder());
+  for (const Case& c : {Case{formulatorBinary(), "''"}, Case{guideBinary(), "x"}}) {
+    SCOPED_TRACE(c.program.filename().string());
+    const std::string script = std::string("yes ") + c.key +
+                               " | \"$0\" >/dev/null & p=$!; sleep 3; "
+                               "grep VmHWM /proc/$p/status; kill -TERM $p; wait $p; echo status $?";
+    const CommandResult run =
+        runCommand({"/bin/sh", "-c", script, c.program.string()}, "", true, folder.path());
+    const std::size_t at = run.output.find("VmHWM:");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const long peakKiB = std::stol(run.output.substr(at + 6));
+    EXPECT_LT(peakKiB, 64 * 1024) << run.output;
+    EXPECT_NE(run.output.find("status 143"), std::string::npos) << run.output;
   }
 }
 
