@@ -61,13 +61,6 @@ void ListLayout::writeHeaderLine(con::Console& console, std::string_view header)
   console.putLine();
 }
 
-PickKey waitForKey(con::Console& console) {
-  for (;;) {
-    const PickKey key = console.pollKey();  // blocks on the terminal when nothing is waiting
-    if (!key.none()) return key;
-  }
-}
-
 void writeRowText(con::Console& console, int row, std::string_view text) {
   console.locate(row, 1);
   console.putText(std::string(kRowBlankWidth, ' '));
@@ -126,7 +119,7 @@ void pickEntry(con::Console& console, const std::vector<MarkerCell>& cells, int 
   auto cellOf = [&]() -> const MarkerCell& { return cells.at(static_cast<std::size_t>(selection)); };
   drawMarker(console, cellOf(), true);
   for (;;) {
-    key = waitForKey(console);
+    key = console.waitKey();
     drawMarker(console, cellOf(), false);
     if (isEndingKey(key)) break;
     if (auto moved = movedSelection(key, selection, count)) selection = static_cast<std::int16_t>(*moved);
@@ -195,7 +188,7 @@ void runListScreen(con::Console& console, ListScreen& screen) {
   writeRowText(console, kQuestionRow, "Writing recipe to print file");
   screen.writeReport(console);
   writeRowText(console, kQuestionRow, "press any key to continue");
-  waitForKey(console);
+  console.waitKey();
 }
 
 }  // namespace formulator

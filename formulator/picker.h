@@ -55,9 +55,6 @@ class ListLayout {
   int rightColumn_;
 };
 
-// The next key as text; waits (without spinning) until one is typed and shows nothing.
-PickKey waitForKey(con::Console& console);
-
 // Blanks columns 1 to 70 of a row (71 to 80 keep what they hold), then writes the text from column 1 without
 // ending the line; the cursor stays just after the text.
 void writeRowText(con::Console& console, int row, std::string_view text);

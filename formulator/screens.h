@@ -24,7 +24,6 @@ std::vector<RecipeHop> runBoilingHops(con::Console& console, const IngredientTab
 // The finishing hops, likewise.
 std::vector<RecipeHop> runFinishingHops(con::Console& console, const IngredientTables& tables,
                                         float batchGallons, const SaveSection<std::vector<RecipeHop>>& save);
-// Asks whether to copy the recipe report to the printer and does so.
-void offerPrintout(con::Console& console);
+// The print offer is offerPrintout (recipe_report.h).
 
 }  // namespace formulator
