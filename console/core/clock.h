@@ -19,7 +19,7 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual Nanos now() = 0;                  // monotonic time since an arbitrary start
-  virtual void sleepUntil(Nanos moment) = 0;  // returns at or after the moment
+  virtual void sleepUntil(Nanos moment) = 0;  // returns at or after the moment, or when the run must end
   virtual CalendarDate today() = 0;           // the local date
 };
 

@@ -169,6 +169,10 @@ void SignalWatch::stopProcess() {
   gResumed = 0;  // our own resume: the caller redraws
 }
 
+bool endingRequested() {
+  return gTerminateStatus.load() != 0;
+}
+
 void armCrashRestore(int fd, std::string_view bytes) {
   gRestoreLength = 0;
   gRestoreFd = fd;

@@ -32,6 +32,10 @@ class SignalWatch {
   void stopProcess();
 };
 
+// True once a signal has asked the program to end (SIGTERM, SIGHUP...): a wait that is not for the keyboard,
+// such as the hold of a tune, cuts itself short so the ending comes at once. Signal-safe to read.
+bool endingRequested();
+
 // What a crash (SIGSEGV, SIGABRT, SIGQUIT...) or std::terminate puts back before the default action: bytes
 // written to the terminal and the saved modes of up to two descriptors. Signal-safe; runs at most once.
 void armCrashRestore(int fd, std::string_view bytes);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "console/system/signals.h"
+
 namespace con {
 
 Nanos SystemClock::now() {
@@ -15,7 +17,8 @@ Nanos SystemClock::now() {
 void SystemClock::sleepUntil(Nanos moment) {
   const auto ns = moment.count();
   timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  // A signal interrupts the sleep (the handlers do not restart calls); one that ends the program ends it.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR && !term::endingRequested()) {
   }
 }
 

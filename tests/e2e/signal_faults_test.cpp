@@ -3,6 +3,7 @@
 // and the report file keeps every section finished before the signal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -91,7 +92,13 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
       session.waitForText(moment.untilText);
       const int program = childOf(std::stoi(readFile(folder.path() / "shell.pid")));
       ASSERT_GT(program, 0);
+      const auto signalled = std::chrono::steady_clock::now();
       ASSERT_EQ(::kill(program, sig.number), 0);
+      session.waitFor([&](const Capture&) { return fs::exists(folder.path() / "status.txt"); },
+                      "the shell after the program");
+      // Generous, so a busy machine cannot fail it; a tune held to its end, or a wait that ignores the
+      // signal, shows as seconds.
+      EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
       session.waitFor([&](const Capture&) { return fs::exists(folder.path() / "stty.txt"); },
                       "the shell after the program");
       session.waitFor(
