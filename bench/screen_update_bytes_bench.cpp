@@ -1,5 +1,7 @@
-// Bytes the formulator writes to a real terminal for one picker move (Down) on each ingredient screen and
-// for one character typed at a question, measured in tmux through the end-to-end harness.
+// Bytes the formulator writes to a real terminal for picker moves (Down, then Up as often) on each ingredient
+// screen and for one character typed at a question, measured in tmux through the end-to-end harness.
+// A marker move draws one cell of each style, one attribute switch and a few bytes of motion: about 20
+// bytes at best.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,9 +11,10 @@
 
 namespace {
 
-constexpr std::size_t kGoalMoveBytes = 60;   // only the two marker cells change
-constexpr std::size_t kGoalTypedBytes = 30;  // one echoed character
-constexpr int kMoves = 9;
+constexpr std::size_t kGoalMedianMoveBytes = 25;  // the median of a screen's moves
+constexpr std::size_t kGoalMostMoveBytes = 30;    // no move over this
+constexpr std::size_t kGoalTypedBytes = 30;       // one echoed character
+constexpr int kMovesEachWay = 10;
 const std::string kTypedDigits = "12345";
 
 std::size_t median(std::vector<std::size_t> values) {
@@ -60,10 +63,14 @@ struct ScreenResult {
   std::vector<std::string> typed;
 };
 
-// On the screen now shown: Down a few times, then pick the entry and type digits at its first question.
+// On the screen now shown: Down a few times and Up as often, then pick the first entry and type digits at its
+// first question.
 ScreenResult measureScreen(e2e::TmuxSession& tmux, const char* name, const char* question, bool hop) {
   ScreenResult result{name, {}, {}};
-  for (int i = 0; i < kMoves; ++i) result.moves.push_back(bytesFor(tmux, [&] { tmux.sendKeys({"Down"}); }));
+  for (int i = 0; i < 2 * kMovesEachWay; ++i) {
+    const char* key = i < kMovesEachWay ? "Down" : "Up";
+    result.moves.push_back(bytesFor(tmux, [&] { tmux.sendKeys({key}); }));
+  }
   tmux.sendKeys({"Enter"});
   tmux.waitForText(question);
   for (char digit : kTypedDigits) {
@@ -114,17 +121,23 @@ int main() {
   tmux.waitForEnd();
 
   bool good = true;
-  std::printf("Bytes written to the terminal (median of %d moves, %zu typed characters; goals %zu and %zu)\n",
-              kMoves, kTypedDigits.size(), kGoalMoveBytes, kGoalTypedBytes);
+  std::printf(
+      "Bytes written to the terminal (median of %d Down and %d Up moves, of %zu typed characters; goals: moves "
+      "median <= %zu and none over %zu, a typed character <= %zu)\n",
+      kMovesEachWay, kMovesEachWay, kTypedDigits.size(), kGoalMedianMoveBytes, kGoalMostMoveBytes,
+      kGoalTypedBytes);
   for (const ScreenResult& r : results) {
     const std::vector<std::size_t> moves = sizes(r.moves), typedSizes = sizes(r.typed);
     const std::size_t move = median(moves), typed = median(typedSizes);
     const auto [fewestMove, mostMove] = std::minmax_element(moves.begin(), moves.end());
-    std::printf("  %-15s Down %4zu (%zu..%zu)   typed character %4zu\n", r.name, move, *fewestMove, *mostMove,
-                typed);
-    std::printf("    a move:  %s\n    a typed character: %s\n", readable(r.moves.front()).c_str(),
-                readable(r.typed.front()).c_str());
-    good = good && move <= kGoalMoveBytes && typed <= kGoalTypedBytes;
+    const bool met = move <= kGoalMedianMoveBytes && *mostMove <= kGoalMostMoveBytes && typed <= kGoalTypedBytes;
+    std::printf("  %-15s move %4zu (%zu..%zu)   typed character %4zu   %s\n", r.name, move, *fewestMove,
+                *mostMove, typed, met ? "met" : "MISSED");
+    const auto largest = std::max_element(r.moves.begin(), r.moves.end(),
+                                          [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::printf("    the first move:    %s\n    the largest move:  %s\n    a typed character: %s\n",
+                readable(r.moves.front()).c_str(), readable(*largest).c_str(), readable(r.typed.front()).c_str());
+    good = good && met;
   }
   std::printf("%s\n", good ? "goal met" : "goal missed");
   return good ? 0 : 1;
