@@ -92,6 +92,14 @@ TEST(Redirection, ClosedAndFailingStandardDescriptors) {
   }
 }
 
+// Unbounded growth took gigabytes within seconds; a sanitizer's quarantine of freed memory alone holds up to
+// 256 MiB, so its builds get a ceiling above that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryCeilingKiB = 512 * 1024;
+#else
+constexpr long kMemoryCeilingKiB = 64 * 1024;
+#endif
+
 // Keys that arrive faster than they are used: the program stops reading while its keyboard buffer is full,
 // so its memory stays flat (peak resident size read from /proc), and SIGTERM still ends it at once.
 TEST(Redirection, AnEndlessStreamOfKeysKeepsMemoryFlat) {
@@ -111,7 +119,7 @@ TEST(Redirection, AnEndlessStreamOfKeysKeepsMemoryFlat) {
     const std::size_t at = run.output.find("VmHWM:");
     ASSERT_NE(at, std::string::npos) << run.output;
     const long peakKiB = std::stol(run.output.substr(at + 6));
-    EXPECT_LT(peakKiB, 64 * 1024) << run.output;
+    EXPECT_LT(peakKiB, kMemoryCeilingKiB) << run.output;
     EXPECT_NE(run.output.find("status 143"), std::string::npos) << run.output;
   }
 }
