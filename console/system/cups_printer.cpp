@@ -219,6 +219,14 @@ Failure sendDocument(const CupsCalls& c, http_t* http, const char* queue, int jo
   return {};
 }
 
+// The server stopped answering after it took the job: nothing can cancel it now, and a server that comes back
+// prints what it kept, so say so rather than let the user print the page twice.
+Failure lostWithJob(const char* queue, int job) {
+  return {err::kDeviceIoError,
+          "job " + std::to_string(job) + " on " + queueText(queue) +
+              ": the print server stopped answering; the job may still print when it is back"};
+}
+
 // Until the job has printed or failed, or the limit has passed with the queue still working on it, or the
 // program is ending.
 Failure watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, const char* queue, int job,
@@ -227,14 +235,14 @@ Failure watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, co
   Nanos pause = kFirstPause;
   for (;;) {
     const std::optional<int> state = jobState(c, http, job);
-    if (!state) return unanswered(c, queue);
+    if (!state) return lostWithJob(queue, job);
     if (*state == IPP_JSTATE_COMPLETED) return {};
     if (*state == IPP_JSTATE_CANCELED || *state == IPP_JSTATE_ABORTED) {
       return {err::kDeviceIoError, "job " + std::to_string(job) + " on " + queueText(queue) + " was " +
                                        (*state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted")};
     }
     const std::optional<QueueState> queueNow = queueState(c, http, queue);
-    if (!queueNow) return unanswered(c, queue);
+    if (!queueNow) return lostWithJob(queue, job);
     const int error = queueErrorNumber(*queueNow, *state == IPP_JSTATE_PROCESSING, oldReasons);
     if (error != 0) return queueFailure(queue, *queueNow, error);
     const Nanos now = clock.now();
@@ -303,8 +311,9 @@ int CupsPrinter::submit(std::string_view bytes) {
   if (job == 0) return fail(creationFailure(*c, http, dest->name));
   Failure failure = sendDocument(*c, http, dest->name, job, jobTitle_, bytes);
   if (failure.number == 0) {
-    failure = watchJob(*c, http, clock_, watchLimit_, dest->name, job,
-                       before ? before->reasons : std::vector<std::string>{}, [this] { return endingRequested(); });
+    failure =
+        watchJob(*c, http, clock_, watchLimit_, dest->name, job,
+                 before ? before->reasons : std::vector<std::string>{}, [this] { return endingRequested(); });
   }
   if (failure.number == 0 && !failure.ending) return 0;
   c->cupsCancelJob2(http, dest->name, job, 0);

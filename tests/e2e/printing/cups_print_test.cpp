@@ -252,6 +252,36 @@ TEST_F(CupsPrint, TheBreakKeyDuringTheWatchCancelsTheJob) {
   EXPECT_EQ(newJobs(), std::vector<std::string>{});
 }
 
+// The server goes away while it works on the job: no client can stop a restarted server from printing what
+// it kept, so the failure says that the job may still print, and once the server is back it does.
+TEST_F(CupsPrint, AServerThatGoesAwayDuringTheWatchNamesTheJobThatMayStillPrint) {
+  const char* server = std::getenv("PRINT_SERVER");
+  ASSERT_NE(server, nullptr) << "run through run_cups_print_test.sh";
+  const std::string dir = outDir().parent_path().string();
+  SystemClock clock;
+  CupsPrinter cups(clock, "KAVROLIN");
+  setFault("slow");
+  std::thread halt([&] {
+    std::this_thread::sleep_for(500ms);  // the job is on the queue and being watched
+    run({server, "halt", dir});
+  });
+  const int error = cups.submit("kept by the server\r\n\f");
+  halt.join();
+  EXPECT_EQ(error, err::kDeviceIoError);
+  EXPECT_NE(cups.failureReason().find("may still print when it is back"), std::string::npos)
+      << cups.failureReason();
+  EXPECT_EQ(cups.failureReason().rfind("job ", 0), 0u) << cups.failureReason();
+
+  fs::remove(outDir() / "fault");
+  ASSERT_EQ(run({server, "launch", dir}), 0);
+  std::vector<std::string> printed;
+  for (int i = 0; i < 200 && printed.empty(); ++i) {
+    std::this_thread::sleep_for(50ms);
+    printed = newJobs();
+  }
+  EXPECT_EQ(printed, std::vector<std::string>{printable("kept by the server\r\n\f")});
+}
+
 TEST_F(CupsPrint, AClearedFaultDoesNotSpoilTheNextJob) {
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");

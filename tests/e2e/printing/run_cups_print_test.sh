@@ -13,4 +13,4 @@ trap '"$print_server" stop "$dir"' EXIT
 trap 'exit 130' INT TERM
 socket=$("$print_server" start "$dir")
 unset PRINTER LPDEST
-CUPS_SERVER=$socket PRINT_OUT="$dir/out" "$test_binary"
+CUPS_SERVER=$socket PRINT_OUT="$dir/out" PRINT_SERVER="$print_server" "$test_binary"
