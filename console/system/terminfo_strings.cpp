@@ -27,11 +27,11 @@ std::string padded(const std::string& text) {
   return out;
 }
 
-bool flag(const char* name) {
+}  // namespace
+
+bool flagCapability(const char* name) {
   return tigetflag(name) > 0;
 }
-
-}  // namespace
 
 bool loadDescription(int fd) {
   int status = 0;
@@ -84,7 +84,7 @@ std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeed
     s.up = ri;
   }
   s.left = paddedCapability("cub1");
-  s.movesInAttributes = flag("msgr");
+  s.movesInAttributes = flagCapability("msgr");
 
   s.reset = paddedCapability("sgr0");
   if (!s.reset.empty()) {
@@ -100,7 +100,7 @@ std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeed
   }
   s.defaultColours = paddedCapability("op");
 
-  s.cornerScrolls = flag("am") && !flag("xenl");
+  s.cornerScrolls = flagCapability("am") && !flagCapability("xenl");
   s.marginsOff = paddedCapability("rmam");
   s.marginsOn = paddedCapability("smam");
   if (s.marginsOff.empty() || s.marginsOn.empty()) s.marginsOff.clear();

@@ -19,6 +19,7 @@ std::string capability(const char* name);
 // The same without its delays.
 std::string paddedCapability(const char* name);
 int numberCapability(const char* name);  // -1 when absent
+bool flagCapability(const char* name);   // a boolean capability the description sets
 
 ColourDepth describedDepth();
 
