@@ -98,8 +98,7 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   // A printer error, explained in the words of the print system (the backend's failure reason).
   [[noreturn]] void printerError(int number);
   [[noreturn]] void breakEnding();
-  void setErrorSite(const ErrorSite& site) { site_ = site; }
-  const ErrorSite& errorSite() const { return site_; }
+  // Where a failure is reported is set by an ErrorSiteScope (below).
   const std::string& moduleName() const { return program_.moduleName; }
 
   // --- Services for the console's own parts (line editor, files, tunes) ---
@@ -126,6 +125,7 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   OpenChannel* channel() const { return channel_; }
 
  private:
+  friend class ErrorSiteScope;
   // The keyboard buffer holds at most this many keys; the keyboard is not read while it is full.
   static constexpr std::size_t kKeyBufferSize = 4096;
   std::size_t keyRoom() const;
@@ -158,6 +158,24 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   bool inputEnded_ = false;
   std::string
       exitNote_;  // the line for standard error after the terminal is restored (without the program name)
+};
+
+// The site a failure is reported at (" in line 120 of module KAVROLIN at address 1A2F:0C14") for the steps in
+// its scope; moveTo changes it for the steps that follow, and the site before the scope comes back when the
+// scope ends.
+class ErrorSiteScope {
+ public:
+  ErrorSiteScope(Console& console, const ErrorSite& site) : console_(console), previous_(console.site_) {
+    console_.site_ = site;
+  }
+  ~ErrorSiteScope() { console_.site_ = previous_; }
+  ErrorSiteScope(const ErrorSiteScope&) = delete;
+  ErrorSiteScope& operator=(const ErrorSiteScope&) = delete;
+  void moveTo(const ErrorSite& site) { console_.site_ = site; }
+
+ private:
+  Console& console_;
+  ErrorSite previous_;
 };
 
 // Runs a program body on its console: the ending it met, or nothing when the body returned without one. The

@@ -26,16 +26,16 @@ constexpr ListFile kMaltFile{"malt.dat", kMaltScreenLimit, 0x0A10};
 constexpr ListFile kHopFile{"hop.dat", kHopScreenLimit, 0x0B10};
 constexpr ListFile kFinishingHopFile{"finhop.dat", kHopScreenLimit, 0x0C10};
 
-void setLoadSite(con::Console& console, const ListFile& file, LoadStep step) {
-  console.setErrorSite(
-      {120, kLoaderSegment, static_cast<std::uint16_t>(file.firstOffset + static_cast<std::uint16_t>(step))});
+con::ErrorSite loadSite(const ListFile& file, LoadStep step) {
+  return {120, kLoaderSegment,
+          static_cast<std::uint16_t>(file.firstOffset + static_cast<std::uint16_t>(step))};
 }
 
 // A count the tables or the screens cannot hold ends the run before a record is read.
-void checkCount(con::Console& console, const ListFile& file, std::int16_t count) {
+void checkCount(con::Console& console, con::ErrorSiteScope& site, const ListFile& file, std::int16_t count) {
   const int limit = std::min(file.screenLimit, tableCapacity);
   if (count >= 1 && count <= limit) return;
-  setLoadSite(console, file, LoadStep::kLimit);
+  site.moveTo(loadSite(file, LoadStep::kLimit));
   const std::string counted = std::string(file.name) + " (" + std::to_string(count);
   const std::string why = std::string(file.name) + ": " + std::to_string(count) + " records, ";
   if (count < 1) console.fatalError("Too few records in " + counted + "; at least 1)", why + "at least 1");
@@ -61,12 +61,13 @@ void readRecord(con::TextFile& file, FinishingHopEntry& entry) {
 template <class Entry>
 IngredientList<Entry> loadList(con::Console& console, const ListFile& listFile) {
   IngredientList<Entry> list;
-  setLoadSite(console, listFile, LoadStep::kOpen);
+  // Ends with the list: later failures are not the loader's.
+  con::ErrorSiteScope site(console, loadSite(listFile, LoadStep::kOpen));
   con::TextFile file(console, listFile.name, con::FileMode::Input);
-  setLoadSite(console, listFile, LoadStep::kCount);
+  site.moveTo(loadSite(listFile, LoadStep::kCount));
   file.readItem(list.count);
-  checkCount(console, listFile, list.count);
-  setLoadSite(console, listFile, LoadStep::kRecords);
+  checkCount(console, site, listFile, list.count);
+  site.moveTo(loadSite(listFile, LoadStep::kRecords));
   list.entries.resize(static_cast<std::size_t>(list.count) + 1);
   for (int number = 1; number <= list.count; ++number)
     readRecord(file, list.entries[static_cast<std::size_t>(number)]);
@@ -81,7 +82,6 @@ IngredientTables loadIngredientTables(con::Console& console) {
   tables.malts = loadList<MaltEntry>(console, kMaltFile);
   tables.hops = loadList<HopEntry>(console, kHopFile);
   tables.finishingHops = loadList<FinishingHopEntry>(console, kFinishingHopFile);
-  console.setErrorSite({});  // later failures are not the loader's
   return tables;
 }
 

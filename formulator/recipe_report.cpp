@@ -24,7 +24,7 @@ constexpr std::uint16_t kReportSegment = 0x1A2F;
 constexpr std::uint16_t kCreateOffset = 0x0C14;
 constexpr std::uint16_t kBoilingOffset = 0x0D3A;
 constexpr std::uint16_t kFinishingOffset = 0x0E06;
-[[maybe_unused]] constexpr std::uint16_t kPrintOffset = 0x0F52;
+constexpr std::uint16_t kPrintOffset = 0x0F52;
 
 std::string using1(std::string_view fieldTemplate, const std::vector<con::UsingValue>& values) {
   return con::formatUsing(fieldTemplate, values).text;
@@ -42,21 +42,9 @@ void addHopLines(std::vector<std::string>& lines, std::string_view title,
   }
 }
 
-// Reports a failure of the steps in its scope at its own site, and puts the previous site back afterwards.
-class ReportSite {
- public:
-  ReportSite(con::Console& console, std::uint16_t offset)
-      : console_(console), previous_(console.errorSite()) {
-    console.setErrorSite({kLineLabel, kReportSegment, offset});
-  }
-  ~ReportSite() { console_.setErrorSite(previous_); }
-  ReportSite(const ReportSite&) = delete;
-  ReportSite& operator=(const ReportSite&) = delete;
-
- private:
-  con::Console& console_;
-  con::ErrorSite previous_;
-};
+constexpr con::ErrorSite reportSite(std::uint16_t offset) {
+  return {kLineLabel, kReportSegment, offset};
+}
 
 // recipe.xml beside the report: the whole document for the recipe as far as the report goes, so the two
 // agree after every section. A failure ends the run at the report's site, as one of recipe.prn would.
@@ -88,7 +76,7 @@ namespace {
 // second formulator writes in the same folder (the last to write wins).
 void writeReport(con::Console& console, std::uint16_t offset, const Recipe& recipe) {
   console.step();  // "Writing recipe to print file" is on the terminal while the disk works
-  const ReportSite site(console, offset);
+  const con::ErrorSiteScope site(console, reportSite(offset));
   // The larger file first: a disk that fills then leaves both files as the last section left them.
   writeBeerXml(console, recipe);
   con::TextFile file(console);
@@ -177,7 +165,7 @@ void offerPrintout(con::Console& console) {
   // The copy is the file itself, read back line by line as the printed form of the recipe: what reaches the
   // paper is always what recipe.prn holds, and a report that has gone missing or unreadable since it was
   // written ends the run with that file's error rather than printing something else.
-  const ReportSite site(console, kPrintOffset);
+  const con::ErrorSiteScope site(console, reportSite(kPrintOffset));
   con::TextFile file(console);
   file.open(kReportFileName, con::FileMode::Input);
   // The printer opens with its first line, as on any first use.

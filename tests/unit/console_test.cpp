@@ -140,7 +140,7 @@ TEST(ConsoleEndings, FatalReportKeepsTheCellColours) {
     c.clearScreen();
     c.putLine("screen text");
     c.setColor(14, 0);
-    c.setErrorSite(ErrorSite{120, 0x1234, 0xABCD});
+    const ErrorSiteScope site(c, ErrorSite{120, 0x1234, 0xABCD});
     c.fatalError(err::kFileNotFound);
   });
   EXPECT_EQ(status, exit_status::kFatal);
@@ -152,6 +152,40 @@ TEST(ConsoleEndings, FatalReportKeepsTheCellColours) {
   EXPECT_EQ(h.screen().row(), 6);
   EXPECT_EQ(h.terminal.scriptLeft(), 0u);
   EXPECT_GE(h.clock.now(), std::chrono::milliseconds(300));
+}
+
+// A failure is reported at the innermost scope's site as it was last moved; a scope that has ended leaves the
+// site of the one around it.
+TEST(ConsoleEndings, AFailureIsReportedAtTheSiteInScope) {
+  struct Case {
+    const char* what;
+    int failAt;  // 0 before any scope, 1 in the outer one, 2 in the inner one after its move, 3 after the
+                 // inner
+    const char* location;
+  };
+  const Case cases[] = {
+      {"no scope", 0, "in module KAVROLIN at address 0000:0000"},
+      {"outer", 1, "in line 120 of module KAVROLIN at address 1A2F:0C14"},
+      {"inner, moved", 2, "in module KAVROLIN at address 1C4E:0A3E"},
+      {"inner ended", 3, "in line 120 of module KAVROLIN at address 1A2F:0C14"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h("KAVROLIN");
+    h.terminal.setRedirected(true);
+    h.run([&](Console& con) {
+      if (c.failAt == 0) con.fatalError(err::kDiskFull);
+      const ErrorSiteScope outer(con, ErrorSite{120, 0x1A2F, 0x0C14});
+      if (c.failAt == 1) con.fatalError(err::kDiskFull);
+      {
+        ErrorSiteScope inner(con, ErrorSite{120, 0x1C4E, 0x0A10});
+        inner.moveTo(ErrorSite{std::nullopt, 0x1C4E, 0x0A3E});
+        if (c.failAt == 2) con.fatalError(err::kDiskFull);
+      }
+      con.fatalError(err::kDiskFull);
+    });
+    EXPECT_NE(h.text().find(std::string("Disk full ") + c.location), std::string::npos) << h.text();
+  }
 }
 
 TEST(ConsoleEndings, UnknownErrorNumberAndOwnMessages) {

@@ -197,7 +197,7 @@ TEST(PrinterChannel, Failures) {
     h.printer.submitError = c.submitError;
     h.terminal.script({"x"});
     const int status = h.run([&](Console& con) {
-      con.setErrorSite(ErrorSite{120, 0x0F3A, 0x0042});
+      const ErrorSiteScope site(con, ErrorSite{120, 0x0F3A, 0x0042});
       c.body(con);
     });
     EXPECT_EQ(status, exit_status::kFatal);

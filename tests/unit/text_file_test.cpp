@@ -183,7 +183,7 @@ TEST(TextFileItems, FailuresEndTheProgram) {
     h.terminal.script({"x"});
     int reads = 0;
     const int status = h.run([&](Console& con) {
-      con.setErrorSite(ErrorSite{120, 0x1A2B, 0x00C4});
+      const ErrorSiteScope site(con, ErrorSite{120, 0x1A2B, 0x00C4});
       TextFile file(con, dir.file("items.dat"), FileMode::Input);
       for (const Item& item : c.items) {
         readLike(file, item);
@@ -686,7 +686,7 @@ TEST(TextFileErrors, ReportKeepsTheColoursAlreadyOnScreen) {
   h.terminal.script({"x"});
   const int status = h.run([&](Console& con) {
     con.setColor(14, 0);
-    con.setErrorSite(ErrorSite{120, 0x0ABC, 0x0123});
+    const ErrorSiteScope site(con, ErrorSite{120, 0x0ABC, 0x0123});
     TextFile file(con, dir.file("hop.dat"), FileMode::Input);
   });
   EXPECT_EQ(status, exit_status::kFatal);

@@ -210,7 +210,7 @@ TEST_F(CupsPrint, TheReportNamesTheErrorAndThePageIsNotPrintedTwice) {
   CupsPrinter cups(clock, "KAVROLIN");
   Console console(Devices{terminal, clock, systemFileSystem(), nullptr, &cups}, ProgramInfo{"KAVROLIN"});
   const int status = testing::runProgram(console, [](Console& c) {
-    c.setErrorSite(ErrorSite{120, 0x1F00, 0x02A4});
+    const ErrorSiteScope site(c, ErrorSite{120, 0x1F00, 0x02A4});
     c.printer().putLine("a page");
     setFault("media-empty");
     c.printer().putText("\f");
