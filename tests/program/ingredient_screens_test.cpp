@@ -102,10 +102,38 @@ std::vector<std::string> freshGrainBillRows() {
   };
 }
 
+std::vector<std::string> freshBoilingHopsRows() {
+  return {
+      "The following hop varieties are available for boiling:",
+      "",
+      "    VARIETY           BU's  OZ MINS         VARIETY           BU's  OZ MINS",
+      "   Hallertau          5.0  0.00  0         Cascade            6.5  0.00  0",
+      "   Northern Brewer    8.5  0.00  0         Galena            12.0  0.00  0",
+  };
+}
+
+std::vector<std::string> freshFinishingHopsRows() {
+  return {
+      "The following hop varieties are available for homebrewing:",
+      "    FINISHING HOPS",
+      "    VARIETY             OZ MINS             VARIETY             OZ MINS",
+      "   Hallertau          0.00  0              Saaz               0.00  0",
+      spaces(40) + "   Twenty Characters  0.00  0",
+  };
+}
+
 // The rows with the marker drawn at the first entry, as a screen shows them while the picker waits.
 std::vector<std::string> withFirstMarker(std::vector<std::string> rows) {
   rows.at(3).at(0) = 'X';
   return rows;
+}
+
+// All 24 rows of the text window: `top` from row 1, the rows `more` names, every other row empty.
+std::vector<std::string> rows24(std::vector<std::string> top,
+                                const std::vector<std::pair<int, std::string>>& more) {
+  top.resize(24);
+  for (const auto& [row, text] : more) top.at(static_cast<std::size_t>(row - 1)) = text;
+  return top;
 }
 
 void expectRows(const ScreenRun& run, std::size_t snapshot, const std::vector<std::string>& rows) {
@@ -113,11 +141,6 @@ void expectRows(const ScreenRun& run, std::size_t snapshot, const std::vector<st
     EXPECT_EQ(run.row(snapshot, static_cast<int>(i) + 1), rows[i])
         << "snapshot " << snapshot << ", row " << i + 1;
   }
-}
-
-void expectBlankRows(const ScreenRun& run, std::size_t snapshot, int from, int to) {
-  for (int row = from; row <= to; ++row)
-    EXPECT_EQ(run.row(snapshot, row), "") << "snapshot " << snapshot << " row " << row;
 }
 
 void expectMarkerAt(const con::Screen& screen, int row, int column) {
@@ -146,13 +169,48 @@ auto finishingHops(ScreenRun& run) {
   return [&run](con::Console& console) { run.finishingHops(console); };
 }
 
-TEST(GrainBill, FirstDrawingAndEscAsTheFirstKey) {
+// One of the three screens, for tables of cases that run each.
+using ScreenBody = void (*)(con::Console&, ScreenRun&);
+constexpr ScreenBody kGrainBill = [](con::Console& console, ScreenRun& run) { run.grainBill(console); };
+constexpr ScreenBody kBoilingHops = [](con::Console& console, ScreenRun& run) { run.boilingHops(console); };
+constexpr ScreenBody kFinishingHops = [](con::Console& console, ScreenRun& run) {
+  run.finishingHops(console);
+};
+
+// Each screen as it stands before the first key: its list with the blinking marker on the first entry, its
+// figures, and nothing else in the text window.
+TEST(IngredientScreens, FirstDrawing) {
+  struct Case {
+    const char* what;
+    ScreenBody screen;
+    float gallons;
+    std::vector<std::string> rows;  // rows 1 to 24
+  };
+  const std::vector<Case> cases = {
+      {"grain bill", kGrainBill, 5.5f, rows24(withFirstMarker(freshGrainBillRows()), {})},
+      {"boiling hops", kBoilingHops, 5.5f,
+       rows24(withFirstMarker(freshBoilingHopsRows()),
+              {{21, "The beer has  0.00  bittering units, or  0.00  per gallon in  5.50  gals of wort"},
+               {22, "The beer will be very mildly bitter"}})},
+      {"finishing hops", kFinishingHops, 5,
+       rows24(withFirstMarker(freshFinishingHopsRows()),
+              {{21, "The beer will have little hop flavor, and no hop aroma"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRun run;
+    run.gallons = c.gallons;
+    run.run({"Esc", "x"}, [&](con::Console& console) { c.screen(console, run); });
+    ASSERT_EQ(run.snapshots.size(), 2u);
+    expectRows(run, 0, c.rows);
+    expectMarkerAt(run.snapshots[0], 4, 1);
+  }
+}
+
+TEST(GrainBill, EscAsTheFirstKey) {
   ScreenRun run;
   EXPECT_EQ(run.run({"Esc", "x"}, grainBill(run)), -1);
   ASSERT_EQ(run.snapshots.size(), 2u);
-  expectRows(run, 0, withFirstMarker(freshGrainBillRows()));
-  expectBlankRows(run, 0, 11, 24);
-  expectMarkerAt(run.snapshots[0], 4, 1);
   // After Esc: no marker, the report written, the key wait.
   EXPECT_EQ(run.row(1, 4),
             "   Light Extract  1.036   2.5  0.00" + spaces(3) + "   Chocolate Malt 1.028 350.0  0.00");
@@ -216,26 +274,10 @@ TEST(GrainBill, StepsFromATypedNegativeAmount) {
   }
 }
 
-std::vector<std::string> freshBoilingHopsRows() {
-  return {
-      "The following hop varieties are available for boiling:",
-      "",
-      "    VARIETY           BU's  OZ MINS         VARIETY           BU's  OZ MINS",
-      "   Hallertau          5.0  0.00  0         Cascade            6.5  0.00  0",
-      "   Northern Brewer    8.5  0.00  0         Galena            12.0  0.00  0",
-  };
-}
-
-TEST(HopScreens, FirstDrawingAndPlusMinus) {
+TEST(HopScreens, PlusAndMinus) {
   ScreenRun boiling;
   boiling.run({"+", "+", "-", "-", "-", "Esc", "x"}, boilingHops(boiling));
   ASSERT_EQ(boiling.snapshots.size(), 7u);
-  expectRows(boiling, 0, withFirstMarker(freshBoilingHopsRows()));
-  expectBlankRows(boiling, 0, 6, 20);
-  EXPECT_EQ(boiling.row(0, 21),
-            "The beer has  0.00  bittering units, or  0.00  per gallon in  5.50  gals of wort");
-  EXPECT_EQ(boiling.row(0, 22), "The beer will be very mildly bitter");
-  expectMarkerAt(boiling.snapshots[0], 4, 1);
   // "+" at 0 minutes sets 60; "-" down to 0 ounces clears the minutes and stops there.
   EXPECT_EQ(boiling.row(1, 4).substr(26, 8), " 0.25 60");
   EXPECT_EQ(boiling.row(1, 21),
@@ -252,15 +294,6 @@ TEST(HopScreens, FirstDrawingAndPlusMinus) {
   ScreenRun finishing;
   finishing.gallons = 5;
   finishing.run({"+", "Esc", "x"}, finishingHops(finishing));
-  expectRows(
-      finishing, 0,
-      withFirstMarker({"The following hop varieties are available for homebrewing:", "    FINISHING HOPS",
-                       "    VARIETY             OZ MINS             VARIETY             OZ MINS",
-                       "   Hallertau          0.00  0              Saaz               0.00  0",
-                       spaces(40) + "   Twenty Characters  0.00  0"}));
-  expectBlankRows(finishing, 0, 6, 20);
-  EXPECT_EQ(finishing.row(0, 21), "The beer will have little hop flavor, and no hop aroma");
-  expectBlankRows(finishing, 0, 22, 24);
   // "+" leaves the minutes at 0: 0.25 oz at the end of the boil, A x 500 = 25.
   EXPECT_EQ(finishing.row(1, 4).substr(21, 8), " 0.25  0");
   EXPECT_EQ(finishing.row(1, 21), "The beer will have little hop flavor, and strong hop aroma");
@@ -269,7 +302,7 @@ TEST(HopScreens, FirstDrawingAndPlusMinus) {
                                       "The beer will have little hop flavor, and strong hop aroma"}));
 }
 
-TEST(BoilingHops, FirstDrawingKeysAndQuestions) {
+TEST(BoilingHops, KeysAndQuestions) {
   ScreenRun run;
   run.run({"+",                                               // 0: hop 1 gets 0.25 oz and 60 minutes
            "Down", "Enter", "1", "Enter", "45", "Enter",      // 1-6: hop 2 typed: 1 oz, 45 minutes
@@ -279,13 +312,6 @@ TEST(BoilingHops, FirstDrawingKeysAndQuestions) {
            "Esc", "x"},
           boilingHops(run));
   ASSERT_EQ(run.snapshots.size(), 17u);
-  expectRows(run, 0, withFirstMarker(freshBoilingHopsRows()));
-  expectBlankRows(run, 0, 6, 20);
-  EXPECT_EQ(run.row(0, 21),
-            "The beer has  0.00  bittering units, or  0.00  per gallon in  5.50  gals of wort");
-  EXPECT_EQ(run.row(0, 22), "The beer will be very mildly bitter");
-  expectMarkerAt(run.snapshots[0], 4, 1);
-
   EXPECT_EQ(run.row(1, 4).substr(26, 8), " 0.25 60");
   EXPECT_EQ(run.row(1, 21),
             "The beer has  1.25  bittering units, or  0.23  per gallon in  5.50  gals of wort");
@@ -375,7 +401,7 @@ TEST(BoilingHops, WorkedExamples) {
   }
 }
 
-TEST(FinishingHops, FirstDrawingKeysAndQuestions) {
+TEST(FinishingHops, KeysAndQuestions) {
   ScreenRun run;
   run.gallons = 5;
   run.run({"+",                                             // 0: 0.25 oz, minutes stay 0
@@ -385,16 +411,6 @@ TEST(FinishingHops, FirstDrawingKeysAndQuestions) {
            "Esc", "x"},
           finishingHops(run));
   ASSERT_EQ(run.snapshots.size(), 18u);
-  expectRows(
-      run, 0,
-      withFirstMarker({"The following hop varieties are available for homebrewing:", "    FINISHING HOPS",
-                       "    VARIETY             OZ MINS             VARIETY             OZ MINS",
-                       "   Hallertau          0.00  0              Saaz               0.00  0",
-                       spaces(40) + "   Twenty Characters  0.00  0"}));
-  expectBlankRows(run, 0, 6, 20);
-  EXPECT_EQ(run.row(0, 21), "The beer will have little hop flavor, and no hop aroma");
-  expectBlankRows(run, 0, 22, 24);
-
   EXPECT_EQ(run.row(1, 4).substr(21, 8), " 0.25  0");
   EXPECT_EQ(run.row(1, 21), "The beer will have little hop flavor, and strong hop aroma");  // A x 500 = 25
   EXPECT_EQ(run.row(3, 23), "How many ounces of Saaz will you use for boiling?");
@@ -495,19 +511,12 @@ TEST(GrainBill, QuestionTextOnRow23) {
 // A re-prompt, an overflow or a question longer than its row scrolls the text window; the screen then
 // stands as if it had been drawn afresh with the new amounts.
 TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
-  const std::string noMarkerRow4Boiling =
-      "   Hallertau          5.0  2.00 30         Cascade            6.5  0.00  0";
   struct Case {
     const char* what;
     std::string longName;  // replaces the name of hop 1 (boiling and finishing) when not empty
     std::vector<std::string> keys;
-    std::function<void(con::Console&, ScreenRun&)> screen;
+    ScreenBody screen;
     std::vector<std::string> rows;  // rows 1 to 24 before Esc
-  };
-  auto rows24 = [](std::vector<std::string> top, std::vector<std::pair<int, std::string>> more) {
-    top.resize(24);
-    for (auto& [row, text] : more) top.at(static_cast<std::size_t>(row - 1)) = text;
-    return top;
   };
   std::vector<std::string> grain = withFirstMarker(freshGrainBillRows());
   grain[3] = "X  Light Extract  1.036   2.5  2.00" + spaces(3) + "   Chocolate Malt 1.028 350.0  0.00";
@@ -516,34 +525,27 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
   grain[9] = "Color (Degs Lovibond) = " + spaces(5) + "  0.9";
   std::vector<std::string> boiling = withFirstMarker(freshBoilingHopsRows());
   boiling[3] = "X  Hallertau          5.0  2.00 30         Cascade            6.5  0.00  0";
-  const std::string finishingTop[] = {
-      "The following hop varieties are available for homebrewing:", "    FINISHING HOPS",
-      "    VARIETY             OZ MINS             VARIETY             OZ MINS"};
+  const std::vector<std::string> finishing = freshFinishingHopsRows();
   const std::vector<Case> cases = {
-      {"grain bill: abc, then 2",
-       "",
-       {"Enter", "abc", "Enter", "2", "Enter"},
-       [](con::Console& c, ScreenRun& r) { r.grainBill(c); },
-       rows24(grain, {})},
+      {"grain bill: abc, then 2", "", {"Enter", "abc", "Enter", "2", "Enter"}, kGrainBill, rows24(grain, {})},
       {"boiling hops: abc, then 2; 40000 minutes overflow, then 30",
        "",
        {"Enter", "abc", "Enter", "2", "Enter", "40000", "Enter", "30", "Enter"},
-       [](con::Console& c, ScreenRun& r) { r.boilingHops(c); },
+       kBoilingHops,
        rows24(boiling,
               {{21, "The beer has  5.00  bittering units, or  0.91  per gallon in  5.50  gals of wort"},
                {22, "The beer will be very mildly bitter"}})},
       {"finishing hops: abc on both questions",
        "",
        {"Enter", "abc", "Enter", "1", "Enter", "abc", "Enter", "15", "Enter"},
-       [](con::Console& c, ScreenRun& r) { r.finishingHops(c); },
-       rows24({finishingTop[0], finishingTop[1], finishingTop[2],
-               "X  Hallertau          1.00 15              Saaz               0.00  0",
-               spaces(40) + "   Twenty Characters  0.00  0"},
+       kFinishingHops,
+       rows24({finishing[0], finishing[1], finishing[2],
+               "X  Hallertau          1.00 15              Saaz               0.00  0", finishing[4]},
               {{21, "The beer will have strong hop flavor, and no hop aroma"}})},
       {"boiling hops: a name so long that writing the question scrolls",
        std::string(170, 'N'),
        {"Enter", "2", "Enter", "30", "Enter"},
-       [](con::Console& c, ScreenRun& r) { r.boilingHops(c); },
+       kBoilingHops,
        rows24({boiling[0], boiling[1], boiling[2],
                "X  NNNNNNNNNNNNNNNNN  5.0  2.00 30         Cascade            6.5  0.00  0", boiling[4]},
               {{21, "The beer has  5.00  bittering units, or  0.91  per gallon in  5.50  gals of wort"},
@@ -551,10 +553,9 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
       {"finishing hops: a name so long that the question runs onto row 24",
        "A Finishing Hop With A Name Of Fifty-Two Characters",
        {"Enter", "1", "Enter", "15", "Enter"},
-       [](con::Console& c, ScreenRun& r) { r.finishingHops(c); },
-       rows24({finishingTop[0], finishingTop[1], finishingTop[2],
-               "X  A Finishing Hop W  1.00 15              Saaz               0.00  0",
-               spaces(40) + "   Twenty Characters  0.00  0"},
+       kFinishingHops,
+       rows24({finishing[0], finishing[1], finishing[2],
+               "X  A Finishing Hop W  1.00 15              Saaz               0.00  0", finishing[4]},
               {{21, "The beer will have strong hop flavor, and no hop aroma"}})},
   };
   for (const Case& c : cases) {
