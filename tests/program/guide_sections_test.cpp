@@ -1,5 +1,5 @@
-// The supplies and equipment sections: their menus and reading matter, checked as data laid out on the
-// screen.
+// The supplies and equipment sections: their menus and reading matter as data, and every page as the guide
+// draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/testing/headless_terminal.h"
 #include "console/core/runtime_error.h"
 #include "console/core/screen.h"
 #include "console/core/tune.h"
+#include "console/testing/headless_terminal.h"
 #include "guide/furniture.h"
 #include "guide/guide.h"
 #include "guide/page_model.h"
@@ -25,28 +25,6 @@ using guide::GuideTopic;
 using guide::LineKind;
 using guide::PageLine;
 using guide::SectionMenu;
-
-// One letter per row for what starts on it: T title, t title rule, H heading, R heading rule, B body,
-// L label (its description follows on the same row), - blank row, . nothing.
-char rowLetter(LineKind kind) {
-  switch (kind) {
-    case LineKind::Title:
-      return 'T';
-    case LineKind::TitleRule:
-      return 't';
-    case LineKind::Heading:
-      return 'H';
-    case LineKind::HeadingRule:
-      return 'R';
-    case LineKind::Body:
-      return 'B';
-    case LineKind::Label:
-      return 'L';
-    case LineKind::Blank:
-      return '-';
-  }
-  return '?';
-}
 
 // Expands "H R B14 - L" into "HRBBBBBBBBBBBBBB-L".
 std::string expandRows(std::string_view compact) {
@@ -63,47 +41,9 @@ std::string expandRows(std::string_view compact) {
   return rows;
 }
 
-// A page laid out on the screen model by the page model's rules: title and rule at rows 1 and 2, then the
-// lines in order, each at its explicit position or at the cursor.
-struct Layout {
-  con::Screen screen;
-  std::string rows = std::string(24, '.');  // rows 1 to 24, one letter each
-  int lowestRow = 0;
-  std::vector<std::string> faults;  // a label's description that did not stay on the label's row
-};
-
-Layout layOut(const GuideTopic& topic, const ContentPage& page) {
-  Layout out;
-  con::Screen& s = out.screen;
-  s.clear();
-  s.moveCursor(1, topic.titleColumn);
-  s.writeItem(topic.title);
-  s.newline();
-  s.moveCursor(2, topic.titleColumn);
-  s.writeItem(topic.titleRule);
-  s.newline();
-  out.rows[0] = 'T';
-  out.rows[1] = 't';
-  out.lowestRow = 2;
-  bool describesLabel = false;
-  int labelRow = 0;
-  for (const PageLine& line : page.lines) {
-    if (line.at) s.moveCursor(line.at->row, line.at->column);
-    const int startRow = s.row();
-    s.writeItem(line.text);
-    if (describesLabel && (startRow != labelRow || s.row() != labelRow)) {
-      out.faults.push_back("a description left the row of its label: " + std::string(line.text));
-    }
-    if (!describesLabel && startRow <= 24) out.rows[startRow - 1] = rowLetter(line.kind);
-    out.lowestRow = std::max(out.lowestRow, line.text.empty() ? startRow : s.row());
-    if (line.endsLine) s.newline();
-    describesLabel = line.kind == LineKind::Label;
-    labelRow = startRow;
-  }
-  return out;
-}
-
-// What each page must show, from row 3 down, and the headings or labels it names, in order.
+// What each page shows below its title (row 1) and title rule (row 2), one letter a row from row 3 down:
+// H heading, R heading rule, B body text, L label with its description on the same row, - empty row (and so
+// is every row past the letters); then the headings and labels it names, in order.
 struct PageCase {
   std::string_view where;
   std::string_view rowsFrom3;
@@ -111,7 +51,7 @@ struct PageCase {
 };
 
 const std::vector<std::vector<PageCase>> kSuppliesPages = {
-    {{"malts 1", ". H R B14", {"Malts"}}, {"malts 2", "H R B14", {"Malt Extracts"}}},
+    {{"malts 1", "- H R B14", {"Malts"}}, {"malts 2", "H R B14", {"Malt Extracts"}}},
     {{"hops 1", "H R B9 L B - L - L - L", {"Hops", "Bullion: ", "B.C. Bramling: ", "Cascade: ", "Chinook: "}},
      {"hops 2",
       "- L - L - L - L - L - L - L - L - L",
@@ -138,39 +78,6 @@ const std::vector<std::vector<PageCase>> kEquipmentPages = {
       "H R B2 - H R B2 - H R B2 - H R B3",
       {"Bottle Fillers", "Funnels", "Grain Mill", "Jet Bottle/Carboy Washers"}}},
 };
-
-std::vector<std::string_view> namesOn(const ContentPage& page) {
-  std::vector<std::string_view> names;
-  for (const PageLine& line : page.lines) {
-    if (line.kind == LineKind::Heading || line.kind == LineKind::Label) names.push_back(line.text);
-  }
-  return names;
-}
-
-void expectPagesAsTabled(const SectionMenu& menu, const std::vector<std::vector<PageCase>>& expected) {
-  ASSERT_EQ(menu.topics.size(), expected.size());
-  for (std::size_t t = 0; t < expected.size(); ++t) {
-    const GuideTopic& topic = menu.topics[t];
-    ASSERT_EQ(topic.pages.size(), expected[t].size()) << topic.title;
-    for (std::size_t p = 0; p < expected[t].size(); ++p) {
-      const PageCase& want = expected[t][p];
-      SCOPED_TRACE(std::string(want.where));
-      const Layout layout = layOut(topic, topic.pages[p]);
-      std::string rows = "Tt" + expandRows(want.rowsFrom3);
-      rows.resize(24, '.');
-      EXPECT_EQ(layout.rows, rows);
-      EXPECT_LE(layout.lowestRow, 22);
-      EXPECT_EQ(layout.screen.scrollCount(), 0u);
-      EXPECT_TRUE(layout.faults.empty()) << layout.faults.front();
-      EXPECT_EQ(namesOn(topic.pages[p]), want.names);
-    }
-  }
-}
-
-TEST(GuideSectionsData, PagesLayOutRowByRowAsTabled) {
-  expectPagesAsTabled(guide::kSuppliesMenu, kSuppliesPages);
-  expectPagesAsTabled(guide::kEquipmentMenu, kEquipmentPages);
-}
 
 struct TopicCase {
   std::string_view entry;
@@ -295,7 +202,7 @@ int fullWidthLines(const ContentPage& page, bool twoInARow) {
   return twoInARow ? (best >= 2) : count;
 }
 
-// Lines that end exactly in column 80 are real content on these pages; the row layout above shows that they
+// Lines that end exactly in column 80 are real content on these pages; the drawn pages below show that they
 // leave no empty row behind them.
 TEST(GuideSectionsData, FullWidthLinesStandWhereTheyAreNeeded) {
   const auto& supplies = guide::kSuppliesMenu.topics;
@@ -381,7 +288,7 @@ bool blankRow(const con::Screen& screen, int row) {
 void expectDrawnPage(const con::Screen& shown, const GuideTopic& topic, const ContentPage& page,
                      const PageCase& want) {
   std::string rows = "Tt" + expandRows(want.rowsFrom3);
-  rows.resize(24, '.');
+  rows.resize(24, '-');
   std::vector<std::string_view> bodies;  // body texts in order, the descriptions of labels apart
   std::vector<std::string_view> descriptions;
   for (std::size_t i = 0; i < page.lines.size(); ++i) {
@@ -466,6 +373,7 @@ void expectSectionDrawn(std::string_view sectionKey, const SectionMenu& menu,
   for (std::size_t t = 0; t < expected.size(); ++t) {
     const GuideTopic& topic = menu.topics[t];
     const std::size_t pages = expected[t].size();
+    ASSERT_EQ(topic.pages.size(), pages) << topic.title;
     GuideVisit visit(keysFor(sectionKey, t, pages));
     SCOPED_TRACE(std::string(topic.title));
     EXPECT_EQ(visit.status, con::exit_status::kNormal);
