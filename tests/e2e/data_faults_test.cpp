@@ -17,6 +17,7 @@
 
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
@@ -24,15 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // The screen text as one line: a full 80-column row runs on into the next (the screen wraps long text
 // there), other line ends become blanks, and runs of blanks are single blanks.
@@ -167,7 +161,7 @@ TEST(DataFileFaults, EachEndsInItsReport) {
     std::vector<std::string> argv = {formulatorBinary().string()};
     switch (row.setup) {
       case Setup::Contents:
-        writeFile(target, row.contents);
+        writeBytes(target, row.contents);
         break;
       case Setup::Missing:
         fs::remove(target);
@@ -185,7 +179,7 @@ TEST(DataFileFaults, EachEndsInItsReport) {
         fs::create_symlink("/dev/zero", target);
         break;
       case Setup::Unreadable:
-        writeFile(target, row.contents);
+        writeBytes(target, row.contents);
         fs::permissions(target, fs::perms::none);
         if (::geteuid() == 0) {
           // Permissions do not stop root: run as nobody.
@@ -214,8 +208,8 @@ TEST(DataFileFaults, EachEndsInItsReport) {
 TEST(DataFileFaults, HostileNamesShowAsGlyphs) {
   ScratchFolder folder;
   folder.copyAllFrom(dataFolder());
-  writeFile(folder.path() / "malt.dat", "3\r\n" + std::string(10000, 'N') + ",1.036,3\r\n" + kHostile +
-                                            ",1.030,2\r\nWORT VOLUME,1,0\r\n");
+  writeBytes(folder.path() / "malt.dat", "3\r\n" + std::string(10000, 'N') + ",1.036,3\r\n" + kHostile +
+                                             ",1.030,2\r\nWORT VOLUME,1,0\r\n");
   const CommandResult run = runCommand({formulatorBinary().string()}, "5\r\nBeer\r\n", false, folder.path());
   EXPECT_EQ(run.status, 1) << "the input ends at the grain bill";
   EXPECT_NE(run.output.find("NNNNNNNNNNNNNN 1.036"), std::string::npos) << run.output;
@@ -241,7 +235,7 @@ TEST(RecipeListFaults, EndlessOrBlockingListsEndInTheirReport) {
        "Path/File access error in module", "keldrim: recipe.lst: not a regular file but a named pipe"},
       {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
        "Path/File access error in module", "keldrim: recipe.lst: not a regular file but a character device"},
-      {"a line of 70,000 characters", [](const fs::path& p) { writeFile(p, std::string(70000, 'L')); },
+      {"a line of 70,000 characters", [](const fs::path& p) { writeBytes(p, std::string(70000, 'L')); },
        "Line too long in recipe.lst (at most 65536 characters) in module",
        "keldrim: recipe.lst: a line longer than 65536 characters"},
   };
@@ -262,7 +256,7 @@ TEST(RecipeListFaults, EndlessOrBlockingListsEndInTheirReport) {
 TEST(RecipeListFaults, TheViewerShowsEveryLineWithoutControlBytes) {
   ScratchFolder folder;
   folder.copyAllFrom(dataFolder());
-  writeFile(folder.path() / "recipe.lst", hostileRecipeList());
+  writeBytes(folder.path() / "recipe.lst", hostileRecipeList());
   const CommandResult run = runCommand({guideBinary().string()}, " 3", false, folder.path());
   EXPECT_EQ(run.status, 1) << "the input ends at the first page's prompt";
   EXPECT_NE(run.output.find(std::string(80, 'L') + "\n" + std::string(80, 'L') + "\nnulend\nlast line "),
@@ -276,7 +270,7 @@ using RecipeListInTerminal = EndToEnd;
 
 // In a real terminal: what the file holds reaches the pane as glyphs, never as the sequences themselves.
 TEST_F(RecipeListInTerminal, EscapeSequencesNeverReachTheTerminal) {
-  writeFile(folder.path() / "recipe.lst", "first\r\n" + kHostile + "\r\nlast\r\n");
+  writeBytes(folder.path() / "recipe.lst", "first\r\n" + kHostile + "\r\nlast\r\n");
   tmux.start({guideBinary().string()}, folder.path());
   tmux.waitForText("The Tunvale");
   tmux.startRecording();
@@ -341,7 +335,8 @@ TEST(ReportFileFaults, EachWayTheReportCannotBeWritten) {
     const char* report;
     bool noReport;  // the report was never whole, so none may be left
     // Sets up the fault and returns the folder to run in, or nothing when it cannot be set up here.
-    std::function<std::optional<fs::path>(const fs::path& scratch, std::optional<PrivateMount>& mount)> prepare;
+    std::function<std::optional<fs::path>(const fs::path& scratch, std::optional<PrivateMount>& mount)>
+        prepare;
   };
   const Case cases[] = {
       {"a directory in its place", "Writing recipe to print file Path/File access error in line 120", false,
@@ -391,13 +386,13 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
   ScratchFolder first;
   copyData(first.path());
   runCommand({formulatorBinary().string()}, kToTheGrainSection, false, first.path());
-  const std::string grainSection = readFile(first.path() / "recipe.prn");
+  const std::string grainSection = readBytes(first.path() / "recipe.prn");
   ASSERT_TRUE(grainSection.ends_with("Color in degrees Lovibond will be  0.0\r\n")) << grainSection;
 
   ScratchFolder folder;
   copyData(folder.path());
   // recipe.xml is written beside it and is the larger of the two, so the limit is set past that one.
-  const std::string grainDocument = readFile(first.path() / "recipe.xml");
+  const std::string grainDocument = readBytes(first.path() / "recipe.xml");
   const std::string limit = std::to_string(std::max(grainSection.size(), grainDocument.size()) + 5);
   const CommandResult run = runCommand({"/usr/bin/prlimit", "--fsize=" + limit, formulatorBinary().string()},
                                        "5\r\nBeer\r\n\x1bx\x1bx\x1bxn\r\n0\r\n", false, folder.path());
@@ -406,8 +401,8 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
                 .find("The beer will be very mildly bitter Writing recipe to print file Disk full"),
             std::string::npos)
       << run.output;
-  EXPECT_EQ(readFile(folder.path() / "recipe.prn"), grainSection) << "the report as the grain bill left it";
-  EXPECT_EQ(readFile(folder.path() / "recipe.xml"), grainDocument) << "and recipe.xml with it";
+  EXPECT_EQ(readBytes(folder.path() / "recipe.prn"), grainSection) << "the report as the grain bill left it";
+  EXPECT_EQ(readBytes(folder.path() / "recipe.xml"), grainDocument) << "and recipe.xml with it";
 }
 
 // No print server at all: the offer ends in the printer's report, and recipe.prn keeps all three sections.
@@ -422,7 +417,7 @@ TEST(ReportFileFaults, NoPrinterKeepsTheWholeReport) {
       flattened(run.output).find("Do you want to print recipe to printer? y Device unavailable in line 120"),
       std::string::npos)
       << run.output;
-  const std::string report = readFile(folder.path() / "recipe.prn");
+  const std::string report = readBytes(folder.path() / "recipe.prn");
   EXPECT_EQ(report.rfind("Homebrew recipe designed on ", 0), 0u) << report;
   EXPECT_NE(report.find("\r\nBOILING HOPS\r\n"), std::string::npos) << report;
   EXPECT_NE(report.find("\r\nFINISHING HOPS\r\n"), std::string::npos) << report;

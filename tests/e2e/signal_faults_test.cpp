@@ -6,27 +6,24 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readBytes;
 
 // The program the shell runs in the foreground: the shell's only child.
 int childOf(int shell) {
   std::istringstream children(
-      readFile("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children"));
+      readBytes("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children"));
   int pid = 0;
   children >> pid;
   return pid;
@@ -71,8 +68,8 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
     const char* status;
     bool atEveryMoment;  // otherwise at the list screen alone
   };
-  const Signal signals[] = {{SIGTERM, "143", true},  {SIGHUP, "129", true},   {SIGUSR1, "138", false},
-                            {SIGUSR2, "140", false}, {SIGALRM, "142", false}, {SIGPIPE, "141", false},
+  const Signal signals[] = {{SIGTERM, "143", true},        {SIGHUP, "129", true},   {SIGUSR1, "138", false},
+                            {SIGUSR2, "140", false},       {SIGALRM, "142", false}, {SIGPIPE, "141", false},
                             {SIGRTMIN + 1, nullptr, false}};
   for (const Moment& moment : kMoments) {
     for (const Signal sig : signals) {
@@ -90,7 +87,7 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
       session.sendKeys({"Enter"});
       session.follow(moment.steps);
       session.waitForText(moment.untilText);
-      const int program = childOf(std::stoi(readFile(folder.path() / "shell.pid")));
+      const int program = childOf(std::stoi(readBytes(folder.path() / "shell.pid")));
       ASSERT_GT(program, 0);
       const auto signalled = std::chrono::steady_clock::now();
       ASSERT_EQ(::kill(program, sig.number), 0);
@@ -103,14 +100,14 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
                       "the shell after the program");
       session.waitFor(
           [&](const Capture&) {
-            return readFile(folder.path() / "stty.txt").find("echo") != std::string::npos;
+            return readBytes(folder.path() / "stty.txt").find("echo") != std::string::npos;
           },
           "stty's report");
-      EXPECT_EQ(readFile(folder.path() / "status.txt"), status + "\n");
-      const std::string stty = readFile(folder.path() / "stty.txt");
+      EXPECT_EQ(readBytes(folder.path() / "status.txt"), status + "\n");
+      const std::string stty = readBytes(folder.path() / "stty.txt");
       for (const char* setting : {"echo", "icanon", "isig", "icrnl", "opost"})
         EXPECT_TRUE(hasSetting(stty, setting)) << setting << " is off:\n" << stty;
-      const std::string report = readFile(folder.path() / "recipe.prn");
+      const std::string report = readBytes(folder.path() / "recipe.prn");
       if (moment.reportWritten) {
         EXPECT_EQ(report.rfind("Homebrew recipe designed on ", 0), 0u) << report;
         EXPECT_NE(report.find("\r\nBeer\r\nRecipe for  5  gallons of wort\r\n"), std::string::npos) << report;

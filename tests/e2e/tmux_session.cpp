@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/file_bytes.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -37,13 +39,6 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   for (auto& s : strings) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // One SGR parameter list applied to a cell style.
@@ -407,7 +402,7 @@ struct LauncherStatus {
 };
 LauncherStatus readStatus(const std::filesystem::path& file) {
   LauncherStatus status;
-  std::istringstream in(readFile(file));
+  std::istringstream in(testsupport::readBytes(file));
   std::string word;
   int value = 0;
   while (in >> word >> value) {
@@ -463,7 +458,7 @@ void TmuxSession::startRecording() {
 }
 
 std::string TmuxSession::recorded() const {
-  return readFile(folder_ / "recording");
+  return testsupport::readBytes(folder_ / "recording");
 }
 
 std::filesystem::path guideBinary() {

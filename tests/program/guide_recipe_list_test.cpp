@@ -1,8 +1,6 @@
 // The recipe list viewer on files made for each case, the shipped "recipe.lst", and the missing-file report.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,10 +175,8 @@ TEST(GuideRecipeList, MissingFileEndsWithTheFileNotFoundReport) {
 
 // The shipped list: CP437 text with CR LF, pages of at most 22 rows of at most 80 characters, no scrolling.
 TEST(GuideRecipeList, ShippedListKeepsItsPagesClearOfThePrompt) {
-  std::ifstream in(std::string(DATA_DIR) + "/recipe.lst", std::ios::binary);
-  ASSERT_TRUE(in) << "data/recipe.lst";
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ASSERT_GE(bytes.size(), 2u);
+  const std::string bytes = testsupport::readBytes(std::string(DATA_DIR) + "/recipe.lst");
+  ASSERT_GE(bytes.size(), 2u) << "data/recipe.lst";
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
   std::vector<std::vector<std::string>> pages(1);
   std::size_t start = 0;

@@ -13,11 +13,10 @@
 #include <cfloat>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <variant>
 
 #include "console/testing/headless_terminal.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/printable.h"
 
 namespace con {
@@ -45,15 +44,8 @@ class TempDir {
   fs::path path_;
 };
 
-void writeRaw(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readRaw(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // One read and what it must give; the kind of read follows the type of the expected value.
 using Item = std::variant<std::string, std::int16_t, float>;
@@ -136,7 +128,7 @@ TEST(TextFileItems, DelimiterRules) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
-    writeRaw(dir.file("items.dat"), c.bytes);
+    writeBytes(dir.file("items.dat"), c.bytes);
     Harness h("KAVROLIN");
     std::vector<std::string> got, want;
     bool endAfter = false;
@@ -178,7 +170,7 @@ TEST(TextFileItems, FailuresEndTheProgram) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
-    writeRaw(dir.file("items.dat"), c.bytes);
+    writeBytes(dir.file("items.dat"), c.bytes);
     Harness h("KAVROLIN");
     h.terminal.script({"x"});
     int reads = 0;
@@ -231,7 +223,7 @@ TEST(TextFileLines, LineRules) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes.substr(0, 60)));
-    writeRaw(dir.file("recipe.lst"), c.bytes);
+    writeBytes(dir.file("recipe.lst"), c.bytes);
     Harness h("KELDRIM");
     std::vector<std::string> got;
     const int status = h.run([&](Console& con) {
@@ -246,7 +238,7 @@ TEST(TextFileLines, LineRules) {
 
 TEST(TextFileLines, ReadingPastTheLastLineIsInputPastEnd) {
   TempDir dir;
-  writeRaw(dir.file("recipe.lst"), "only\r\n");
+  writeBytes(dir.file("recipe.lst"), "only\r\n");
   Harness h("KELDRIM");
   h.terminal.script({"x"});
   bool endBefore = true, endAfter = false;
@@ -268,7 +260,7 @@ TEST(TextFileLines, ReadingPastTheLastLineIsInputPastEnd) {
 TEST(TextFileWriting, BytesAreExact) {
   TempDir dir;
   const std::string path = dir.file("recipe.prn");
-  writeRaw(path, "old contents that must go\r\n");
+  writeBytes(path, "old contents that must go\r\n");
   Harness h("KAVROLIN");
   const int status = h.run([&](Console& con) {
     TextFile file(con, path, FileMode::Output);
@@ -291,7 +283,7 @@ TEST(TextFileWriting, BytesAreExact) {
                            std::string(300, 'w') +
                            "\r\n\xB0\xDB\x0C"
                            "appended\r\n";
-  EXPECT_EQ(printable(readRaw(path)), printable(want));
+  EXPECT_EQ(printable(readBytes(path)), printable(want));
 }
 
 TEST(TextFileWriting, TemplatesWriteTheirText) {
@@ -306,7 +298,7 @@ TEST(TextFileWriting, TemplatesWriteTheirText) {
     file.close();
   });
   EXPECT_EQ(status, -1) << h.text();
-  EXPECT_EQ(printable(readRaw(path)),
+  EXPECT_EQ(printable(readBytes(path)),
             printable("Pale Malt         6.00\r\n 4.50 Total home bittering units =  38.3\r\n"));
 }
 
@@ -318,7 +310,7 @@ TEST(TextFileWriting, AppendCreatesAMissingFile) {
     TextFile file(con, path, FileMode::Append);
     file.putLine("x");
   });  // closed by its destructor
-  EXPECT_EQ(readRaw(path), "x\r\n");
+  EXPECT_EQ(readBytes(path), "x\r\n");
 }
 
 TEST(TextFileChannel, TheOpenFileIsTheConsolesChannelAndEndingsCloseIt) {
@@ -336,7 +328,7 @@ TEST(TextFileChannel, TheOpenFileIsTheConsolesChannelAndEndingsCloseIt) {
   EXPECT_NE(during, nullptr);
   EXPECT_EQ(status, exit_status::kFatal);
   EXPECT_EQ(h.console.channel(), nullptr);
-  EXPECT_EQ(readRaw(path), "first section\r\n");
+  EXPECT_EQ(readBytes(path), "first section\r\n");
 }
 
 // The names in a folder, to see that no temporary file is left behind.
@@ -350,7 +342,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 TEST(TextFileReplacing, TheNameHoldsTheOldVersionUntilCloseThenAllOfTheNew) {
   TempDir dir;
   const std::string path = dir.file("recipe.prn");
-  writeRaw(path, "old report\r\n");
+  writeBytes(path, "old report\r\n");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   Harness h("KAVROLIN");
   std::string whileWriting;
@@ -358,12 +350,12 @@ TEST(TextFileReplacing, TheNameHoldsTheOldVersionUntilCloseThenAllOfTheNew) {
     TextFile file(con, path, FileMode::Replace);
     file.putLine("new heading");
     file.putLine("new section");
-    whileWriting = readRaw(path);
+    whileWriting = readBytes(path);
     file.close();
   });
   EXPECT_EQ(status, -1) << h.text();
   EXPECT_EQ(whileWriting, "old report\r\n");
-  EXPECT_EQ(readRaw(path), "new heading\r\nnew section\r\n");
+  EXPECT_EQ(readBytes(path), "new heading\r\nnew section\r\n");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"recipe.prn"});
   EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
@@ -373,7 +365,7 @@ TEST(TextFileReplacing, TheNameHoldsTheOldVersionUntilCloseThenAllOfTheNew) {
 TEST(TextFileReplacing, AnEndingBeforeCloseLeavesTheOldVersion) {
   TempDir dir;
   const std::string path = dir.file("recipe.prn");
-  writeRaw(path, "old report\r\n");
+  writeBytes(path, "old report\r\n");
   Harness h("KAVROLIN");
   h.terminal.script({"x"});
   const int status = h.run([&](Console& con) {
@@ -382,14 +374,14 @@ TEST(TextFileReplacing, AnEndingBeforeCloseLeavesTheOldVersion) {
     con.setColor(32);  // any fatal error
   });
   EXPECT_EQ(status, exit_status::kFatal);
-  EXPECT_EQ(readRaw(path), "old report\r\n");
+  EXPECT_EQ(readBytes(path), "old report\r\n");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"recipe.prn"});
 }
 
 TEST(TextFileReplacing, ASymbolicLinkIsReplacedNotFollowed) {
   TempDir dir;
   const std::string path = dir.file("recipe.prn");
-  writeRaw(dir.file("elsewhere.txt"), "keep me\r\n");
+  writeBytes(dir.file("elsewhere.txt"), "keep me\r\n");
   fs::create_symlink("elsewhere.txt", path);
   Harness h("KAVROLIN");
   EXPECT_EQ(h.run([&](Console& con) {
@@ -400,13 +392,13 @@ TEST(TextFileReplacing, ASymbolicLinkIsReplacedNotFollowed) {
             -1)
       << h.text();
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-  EXPECT_EQ(readRaw(path), "report\r\n");
-  EXPECT_EQ(readRaw(dir.file("elsewhere.txt")), "keep me\r\n");
+  EXPECT_EQ(readBytes(path), "report\r\n");
+  EXPECT_EQ(readBytes(dir.file("elsewhere.txt")), "keep me\r\n");
 }
 
 TEST(TextFileChannel, WrongDirectionIsBadFileMode) {
   TempDir dir;
-  writeRaw(dir.file("a.dat"), "x\r\n");
+  writeBytes(dir.file("a.dat"), "x\r\n");
   struct Case {
     const char* what;
     FileMode mode;
@@ -512,7 +504,7 @@ TEST(TextFileErrors, RealFiles) {
 
 // Permissions do not bind the superuser, so under root the checks run in a child that has become "nobody".
 void checkPermissionErrors(const TempDir& dir) {
-  writeRaw(dir.file("locked.dat"), "x");
+  writeBytes(dir.file("locked.dat"), "x");
   fs::permissions(dir.file("locked.dat"), fs::perms::none);
   fs::create_directory(dir.path() / "readonly");
   fs::permissions(dir.path() / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
@@ -654,13 +646,13 @@ TEST(TextFileErrors, ShortWritesAreCompletedAndAFullDiskNeverPassesSilently) {
       EXPECT_NE(h.text().find(std::string(c.message) + " in module KAVROLIN at address"), std::string::npos)
           << h.text();
     }
-    EXPECT_EQ(printable(readRaw(dir.file("recipe.prn"))), printable(c.kept));
+    EXPECT_EQ(printable(readBytes(dir.file("recipe.prn"))), printable(c.kept));
   }
 }
 
 TEST(TextFileErrors, ReadFailureAndInputCloseNeverFail) {
   TempDir dir;
-  writeRaw(dir.file("malt.dat"), "1\r\n");
+  writeBytes(dir.file("malt.dat"), "1\r\n");
   FaultyFiles files;
   files.closeError = EIO;  // ignored for a file that was only read
   Harness h("KAVROLIN");

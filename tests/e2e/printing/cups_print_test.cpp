@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <thread>
 
-#include "console/testing/headless_terminal.h"
-#include "console/system/cups_printer.h"
 #include "console/core/printer.h"
+#include "console/system/cups_printer.h"
+#include "console/testing/headless_terminal.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/printable.h"
 
 extern char** environ;
@@ -57,8 +57,7 @@ std::map<int, std::string> capturedJobs() {
   for (const auto& entry : fs::directory_iterator(outDir())) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("job-", 0) != 0 || entry.path().extension() != ".prn") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    jobs[std::stoi(name.substr(4))] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    jobs[std::stoi(name.substr(4))] = testsupport::readBytes(entry.path());
   }
   return jobs;
 }
@@ -233,7 +232,8 @@ TEST_F(CupsPrint, TheBreakKeyDuringTheWatchCancelsTheJob) {
   terminal.script({"x"});
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
-  Console console(Devices{terminal, clock, systemFileSystem(), nullptr, &cups}, ProgramInfo{"KAVROLIN", true});
+  Console console(Devices{terminal, clock, systemFileSystem(), nullptr, &cups},
+                  ProgramInfo{"KAVROLIN", true});
   std::chrono::steady_clock::duration took{};
   const int status = testing::runProgram(console, [&](Console& c) {
     c.printer().putLine("a page");

@@ -9,7 +9,7 @@
 
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/formulator_walk.h"
-#include "tests/support/data_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {

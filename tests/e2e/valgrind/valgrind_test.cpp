@@ -4,11 +4,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
@@ -17,10 +17,7 @@ namespace fs = std::filesystem;
 
 constexpr int kMemcheckError = 99;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readBytes;
 
 std::vector<std::string> underMemcheck(const fs::path& binary, const fs::path& log) {
   return {VALGRIND, "-q", "--error-exitcode=" + std::to_string(kMemcheckError), "--log-file=" + log.string(),
@@ -54,8 +51,8 @@ TEST(Memcheck, RedirectedRunsOfBothPrograms) {
     const CommandResult result =
         runCommand(underMemcheck(run.formulator ? formulatorBinary() : guideBinary(), log), run.input, false,
                    folder.path());
-    EXPECT_EQ(result.status, run.status) << readFile(log) << result.output;
-    EXPECT_EQ(readFile(log), "");
+    EXPECT_EQ(result.status, run.status) << readBytes(log) << result.output;
+    EXPECT_EQ(readBytes(log), "");
     EXPECT_NE(result.output.find(run.shows), std::string::npos) << result.output;
   }
 }
@@ -69,8 +66,8 @@ TEST_F(MemcheckInTerminal, GuideToItsFarewell) {
   tmux.sendKeys({"Space"});
   tmux.waitForText("Choose One:", std::chrono::seconds(60));
   tmux.sendKeys({"6"});
-  EXPECT_EQ(tmux.waitForEnd(std::chrono::seconds(60)).describe(), "exit status 0") << readFile(log);
-  EXPECT_EQ(readFile(log), "");
+  EXPECT_EQ(tmux.waitForEnd(std::chrono::seconds(60)).describe(), "exit status 0") << readBytes(log);
+  EXPECT_EQ(readBytes(log), "");
 }
 
 TEST_F(MemcheckInTerminal, FormulatorEndedBySigterm) {
@@ -81,8 +78,8 @@ TEST_F(MemcheckInTerminal, FormulatorEndedBySigterm) {
   tmux.sendKeys({"Enter"});
   tmux.waitForText("Enter name of beer", std::chrono::seconds(60));
   ASSERT_EQ(::kill(tmux.programPid(), SIGTERM), 0);
-  EXPECT_EQ(tmux.waitForEnd(std::chrono::seconds(60)).describe(), "exit status 143") << readFile(log);
-  EXPECT_EQ(readFile(log), "");
+  EXPECT_EQ(tmux.waitForEnd(std::chrono::seconds(60)).describe(), "exit status 143") << readBytes(log);
+  EXPECT_EQ(readBytes(log), "");
 }
 
 }  // namespace
