@@ -1,5 +1,7 @@
 # The layer rule as a build step: each folder of the console library and each program may include only the
 # layers below it, and only console/system (and what runs on it) may include the operating system's headers.
+# Programs see the facade and the few core headers it hands out, never what runs a console
+# (console_runner.h), and call none of the console's functions meant for tests (named ...ForTesting).
 # Run as: cmake -DSOURCE_DIR=<project root> -DSTAMP=<file written on success> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
 set(os_headers unistd.h fcntl.h filesystem ctime time.h csignal signal.h poll.h termios.h dlfcn.h pthread.h
@@ -8,6 +10,7 @@ set(os_prefixes sys/ alsa/ cups/ ncursesw/)
 
 set(core console/core/)
 set(facade console/console.h)
+set(runner console/console_runner.h)
 set(program_view ${facade} console/app.h console/core/keys.h console/core/text_file.h console/core/printer.h
     console/core/number_format.h console/core/number_read.h console/core/cp437.h)
 
@@ -52,12 +55,30 @@ endfunction()
 
 check("console/core/*" OFF ${core})
 check("console/terminal/*" OFF ${core} console/terminal/)
-check("console/console*" OFF ${core} ${facade})
-check("console/app.*" ON ${core} ${facade} console/app.h console/system/)
+check("console/console*" OFF ${core} ${facade} ${runner})
+check("console/app.*" ON ${core} ${facade} ${runner} console/app.h console/system/)
 check("console/system/*" ON ${core} console/terminal/ console/system/)
-check("console/testing/*" ON ${core} ${facade} console/system/ console/testing/)
+check("console/testing/*" ON ${core} ${facade} ${runner} console/system/ console/testing/)
 check("guide/*" OFF guide/ ${program_view})
 check("formulator/*" OFF formulator/ ${program_view})
+
+# no_test_hooks(<glob relative to SOURCE_DIR>): the files call no function named ...ForTesting.
+function(no_test_hooks pattern)
+  file(GLOB files ${SOURCE_DIR}/${pattern})
+  foreach(file ${files})
+    file(STRINGS ${file} calls REGEX "ForTesting[ \t]*\\(")
+    file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+    foreach(call ${calls})
+      if(call MATCHES "([A-Za-z_0-9]*ForTesting)[ \t]*\\(")
+        list(APPEND errors "${name} calls ${CMAKE_MATCH_1}, which is for tests only")
+      endif()
+    endforeach()
+  endforeach()
+  set(errors ${errors} PARENT_SCOPE)
+endfunction()
+
+no_test_hooks("guide/*")
+no_test_hooks("formulator/*")
 
 if(errors)
   list(JOIN errors "\n  " report)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "console/console_runner.h"
 #include "console/system/alsa_sound.h"
 #include "console/system/cups_printer.h"
 #include "console/system/keyboard.h"
@@ -145,15 +146,16 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   CupsPrinter printer(clock, program.moduleName);
   Console console(Devices{*terminal, clock, systemFileSystem(), sound.get(), &printer}, std::move(program));
   const std::optional<ProgramExit> ending = runBody(console, body);
-  terminal->finish(console.screen());
+  RunnerAccess::finish(console);
   int status = ending ? ending->status : exit_status::kNormal;
   // What really failed, once the terminal is restored.
   if (ending && !ending->note.empty()) {
-    std::fprintf(stderr, "%s: %s\n", commandName(console.moduleName()).c_str(), ending->note.c_str());
+    std::fprintf(stderr, "%s: %s\n", commandName(RunnerAccess::moduleName(console)).c_str(),
+                 ending->note.c_str());
   }
   const std::string lost = terminal->outputFailure();
   if (!lost.empty()) {
-    std::fprintf(stderr, "%s: %s\n", commandName(console.moduleName()).c_str(), lost.c_str());
+    std::fprintf(stderr, "%s: %s\n", commandName(RunnerAccess::moduleName(console)).c_str(), lost.c_str());
     if (status == exit_status::kNormal) status = exit_status::kFatal;
   }
   return status;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "console/console_runner.h"
 #include "console/core/printer.h"
 #include "console/core/tune.h"
 
@@ -106,11 +107,6 @@ bool Console::endingPending() {
 void Console::step() {
   checkBreak();
   present();
-}
-
-void Console::discardKeys() {
-  gatherInput(false);
-  keys_.clear();
 }
 
 Key Console::pollKey() {

@@ -47,7 +47,8 @@ struct ProgramInfo {
 };
 
 // The console implements the narrow interfaces its own parts report through (files, the printer stream, the
-// line editor).
+// line editor). Everything public here is for the programs; what runs a console (runApp, the test support)
+// sees a little more through RunnerAccess (console_runner.h), which programs never include.
 class Console final : public FileHost, public KeySource, public TextWriter {
  public:
   Console(const Devices& devices, ProgramInfo program);
@@ -64,9 +65,15 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   // putText, putLine, putNumber and putUsing write at the cursor (TextWriter).
   void tabTo(int column);
   Key pollKey();  // no key when none waits; flushes the screen and blocks on the terminal instead of spinning
+  Key waitKey() override;  // blocks until a key arrives; the interrupt key handled as by pollKey
+  // A step of the program's own work outside a key wait (a report section written, a line copied to the
+  // printer): the break key is acted on, and the terminal is brought up to date, so a message written before
+  // the work is seen while the work lasts.
+  void step();
 
   // --- Numbers and templates ---
   std::string todayText();
+  // For tests only: the layer check refuses it in programs.
   void setTodayForTesting(int year, int month, int day);
 
   // --- Prompted input ---
@@ -92,42 +99,30 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   // Every fatal ending leaves one line for standard error, written once the terminal is restored: `why` says
   // what really failed, naming the file and the system's reason ("hop.dat: No such file or directory") or the
   // printer's. Without it the line is the report's message. The first failure of a run gives the line.
+  // Where a failure is reported is set by an ErrorSiteScope (below).
   [[noreturn]] void fatalError(int number, std::string why = {});
   [[noreturn]] void fatalError(int number, const ErrorSite& site, std::string why = {});
   [[noreturn]] void fatalError(std::string_view message, std::string why = {});  // a report of our own
-  // A printer error, explained in the words of the print system (the backend's failure reason).
-  [[noreturn]] void printerError(int number);
-  [[noreturn]] void breakEnding();
-  // Where a failure is reported is set by an ErrorSiteScope (below).
-  const std::string& moduleName() const { return program_.moduleName; }
+  [[noreturn]] void breakEnding();  // as the interrupt key ends the formulator: "*Break*", then the key wait
 
-  // --- Services for the console's own parts (line editor, files, tunes) ---
-  Screen& screen() { return screen_; }
-  const Screen& screen() const { return screen_; }
-  Clock& clock() { return devices_.clock; }
-  Terminal& terminal() { return devices_.terminal; }
-  SoundSink* soundSink() { return devices_.sound; }
-  PrinterBackend* printerBackend() { return devices_.printer; }
+ private:
+  friend class ErrorSiteScope;
+  friend class RunnerAccess;
+  // The keyboard buffer holds at most this many keys; the keyboard is not read while it is full.
+  static constexpr std::size_t kKeyBufferSize = 4096;
+
+  // What the console's own parts reach through the narrow interfaces (FileHost, KeySource).
   FileSystem& fileSystem() override { return devices_.files; }
-  void present();                  // bring the terminal up to date now (before a tune holds the program)
-  Key waitKey() override;          // block until a key arrives; handles the interrupt key like pollKey
-  void bell() override;
-  void checkBreak();               // look through pending input for the interrupt key
-  // A step of the program's own work outside a key wait (a report section written, a line copied to the
-  // printer): the break key is acted on, and the terminal is brought up to date, so a message written before
-  // the work is seen while the work lasts.
-  void step();
-  void discardKeys();
   void openChannel(OpenChannel* channel) override { channel_ = channel; }
   void closeChannel(OpenChannel* channel) override {
     if (channel_ == channel) channel_ = nullptr;
   }
-  OpenChannel* channel() const { return channel_; }
+  void bell() override;
 
- private:
-  friend class ErrorSiteScope;
-  // The keyboard buffer holds at most this many keys; the keyboard is not read while it is full.
-  static constexpr std::size_t kKeyBufferSize = 4096;
+  void present();     // brings the terminal up to date now (before a tune holds the program)
+  void checkBreak();  // looks through pending input for the interrupt key
+  // A printer error, explained in the words of the print system (the backend's failure reason).
+  [[noreturn]] void printerError(int number);
   std::size_t keyRoom() const;
   void endWithError(int number, std::string why) override { fatalError(number, std::move(why)); }
   void endWithReport(std::string message, std::string why) override { fatalError(message, std::move(why)); }
@@ -177,9 +172,5 @@ class ErrorSiteScope {
   Console& console_;
   ErrorSite previous_;
 };
-
-// Runs a program body on its console: the ending it met, or nothing when the body returned without one. The
-// one catch of the endings, for runApp and the tests' runProgram.
-std::optional<ProgramExit> runBody(Console& console, const std::function<void(Console&)>& body);
 
 }  // namespace con

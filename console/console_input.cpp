@@ -31,21 +31,21 @@ PromptOutcome Console::promptInput(std::string_view prompt, std::int16_t& whole)
 namespace {
 
 template <class Number>
-PromptOutcome askAfter(Console& console, std::string_view question, Number& answer) {
-  const std::uint64_t scrollsBefore = console.screen().scrollCount();
+PromptOutcome askAfter(Console& console, const Screen& screen, std::string_view question, Number& answer) {
+  const std::uint64_t scrollsBefore = screen.scrollCount();
   console.putText(question);
   const PromptOutcome asked = console.promptInput("", answer);
-  return {asked.scrolled || console.screen().scrollCount() != scrollsBefore};
+  return {asked.scrolled || screen.scrollCount() != scrollsBefore};
 }
 
 }  // namespace
 
 PromptOutcome Console::promptAfterQuestion(std::string_view question, float& quantity) {
-  return askAfter(*this, question, quantity);
+  return askAfter(*this, screen_, question, quantity);
 }
 
 PromptOutcome Console::promptAfterQuestion(std::string_view question, std::int16_t& whole) {
-  return askAfter(*this, question, whole);
+  return askAfter(*this, screen_, question, whole);
 }
 
 }  // namespace con

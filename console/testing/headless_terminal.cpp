@@ -115,7 +115,7 @@ std::string screenText(const Screen& screen) {
 int runProgram(Console& console, const std::function<void(Console&)>& body, std::string* errorLine) {
   const std::optional<ProgramExit> ending = runBody(console, body);
   if (!ending) return -1;
-  console.terminal().finish(console.screen());
+  RunnerAccess::finish(console);
   if (errorLine) *errorLine = ending->note;
   return ending->status;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_runner.h"
 #include "console/core/terminal.h"
 #include "console/system/system_clock.h"
 #include "console/system/system_files.h"
@@ -88,9 +89,10 @@ struct Harness {
   Console console;
   std::string errorLine;  // the last run's line for standard error (without the program's name)
   int run(const std::function<void(Console&)>& body) { return runProgram(console, body, &errorLine); }
-  const Screen& screen() const { return console.screen(); }
-  std::string text() const { return screenText(console.screen()); }
-  std::string row(int r) const { return rowText(console.screen(), r); }
+  const Screen& screen() const { return RunnerAccess::screen(console); }
+  std::string text() const { return screenText(screen()); }
+  std::string row(int r) const { return rowText(screen(), r); }
+  const OpenChannel* channel() const { return RunnerAccess::channel(console); }  // the file the endings close
 };
 
 }  // namespace con::testing

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/app.h"
+#include "console/console_runner.h"
 #include "console/core/keys.h"
 
 namespace {
@@ -21,7 +22,7 @@ void drawGlyphsAndColours(con::Console& console, bool inverted) {
   for (int code = 0; code < 256; ++code) {
     console.locate(1 + code / 32, 1 + code % 32);
     console.setColor(inverted ? 0 : 7, inverted ? 7 : 0);
-    console.screen().putChar(static_cast<std::uint8_t>(code));
+    con::RunnerAccess::screen(console).putChar(static_cast<std::uint8_t>(code));
   }
   // Rows 10-17: every foreground on every background, a letter per cell; rows 10-13 blink from column 17.
   for (int bg = 0; bg < 8; ++bg) {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
       if (key == con::keys::character(20)) throw std::runtime_error("an escaped failure");
       if (key == con::keys::character(15)) {
         console.locate(18, 80);
-        console.screen().putChar(static_cast<std::uint8_t>('0' + (++changes % 10)));
+        con::RunnerAccess::screen(console).putChar(static_cast<std::uint8_t>('0' + (++changes % 10)));
         continue;
       }
       if (key == con::keys::character(6)) {
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         const std::size_t at = static_cast<std::size_t>(row - 20) * 80;
         std::string piece = at < log.size() ? log.substr(at, 80) : std::string();
         piece.resize(80, ' ');
-        console.screen().writeText(piece);
+        con::RunnerAccess::screen(console).writeText(piece);
       }
       console.locate(19, 7);
     }

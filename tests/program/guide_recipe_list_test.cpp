@@ -98,7 +98,7 @@ TEST(GuideRecipeList, PagesBreaksAndPrompts) {
     for (std::size_t i = 0; i < c.screens.size(); ++i) {
       EXPECT_EQ(con::testing::screenText(run.waits[i]), screenOf(c.screens[i])) << "wait " << i + 1;
     }
-    EXPECT_EQ(run.console.channel(), nullptr) << "the file is closed";
+    EXPECT_EQ(con::RunnerAccess::channel(run.console), nullptr) << "the file is closed";
     EXPECT_TRUE(run.tunes().empty()) << "the viewer plays no tune";
   }
 }
@@ -113,7 +113,7 @@ TEST(GuideRecipeList, QuitAtAPromptReturnsAtOnce) {
     EXPECT_EQ(con::testing::runProgram(run.console, viewRecipeList), -1);
     EXPECT_EQ(run.waits.size(), 2u) << "no key wait after quitting";
     EXPECT_EQ(con::testing::rowText(run.screen(), 1), "b");
-    EXPECT_EQ(run.console.channel(), nullptr);
+    EXPECT_EQ(con::RunnerAccess::channel(run.console), nullptr);
   }
 }
 

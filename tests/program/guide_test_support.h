@@ -76,7 +76,7 @@ struct GuideRun {
     return con::testing::runProgram(console, body);
   }
   int runGuide(std::initializer_list<std::string_view> keys) { return run(keys, guide::runGuide); }
-  const con::Screen& screen() const { return console.screen(); }
+  const con::Screen& screen() const { return con::RunnerAccess::screen(console); }
 };
 
 // The bytes of `length` cells from (row, column).

@@ -224,7 +224,7 @@ class TallyScreen final : public ListScreen {
   }
   void askAmount(con::Console&, int entry) override { asked.push_back(entry); }
   void writeReport(con::Console& console) override {
-    rowAtReport = con::testing::rowText(console.screen(), 23);
+    rowAtReport = con::testing::rowText(con::RunnerAccess::screen(console), 23);
   }
 
   std::vector<float> amounts = std::vector<float>(4, 0.0f);

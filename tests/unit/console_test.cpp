@@ -253,7 +253,7 @@ TEST(ConsoleEndings, EveryEndingClosesTheOpenFile) {
     h.terminal.script({"C-c", "q"});
     CountingChannel channel;
     h.run([&](Console& c) {
-      c.openChannel(&channel);
+      static_cast<FileHost&>(c).openChannel(&channel);
       if (kind == 0) c.endProgram();
       if (kind == 1) c.fatalError(err::kDiskFull);
       c.waitKey();

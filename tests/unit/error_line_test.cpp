@@ -31,7 +31,7 @@ Ending endOf(const std::function<void(Console&)>& body, const std::string& sampl
                   ProgramInfo{"KAVROLIN", true, sampleDir, "~/brewing"});
   Ending ending;
   ending.status = testing::runProgram(console, body, &ending.line);
-  ending.screen = testing::screenText(console.screen());
+  ending.screen = testing::screenText(RunnerAccess::screen(console));
   return ending;
 }
 

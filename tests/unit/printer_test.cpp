@@ -216,7 +216,8 @@ TEST(PrinterChannel, WithoutABackendThereIsNoPrinter) {
   terminal.script({"x"});
   Console console(Devices{terminal, clock, systemFileSystem()}, ProgramInfo{"KELDRIM"});
   EXPECT_EQ(testing::runProgram(console, [](Console& c) { c.printer(); }), exit_status::kFatal);
-  EXPECT_NE(testing::screenText(console.screen()).find("Device unavailable in module KELDRIM  at address"),
+  EXPECT_NE(testing::screenText(RunnerAccess::screen(console))
+                .find("Device unavailable in module KELDRIM  at address"),
             std::string::npos);
 }
 

@@ -187,7 +187,7 @@ TEST(TextFileItems, FailuresEndTheProgram) {
     EXPECT_NE(h.text().find(std::string(c.message) + " in line 120 of module KAVROLIN at address 1A2B:00C4"),
               std::string::npos)
         << h.text();
-    EXPECT_EQ(h.console.channel(), nullptr);
+    EXPECT_EQ(h.channel(), nullptr);
   }
 }
 
@@ -318,16 +318,16 @@ TEST(TextFileChannel, TheOpenFileIsTheConsolesChannelAndEndingsCloseIt) {
   const std::string path = dir.file("recipe.prn");
   Harness h("KAVROLIN");
   h.terminal.script({"x"});
-  OpenChannel* during = nullptr;
+  const OpenChannel* during = nullptr;
   const int status = h.run([&](Console& con) {
     TextFile file(con, path, FileMode::Output);
-    during = con.channel();
+    during = RunnerAccess::channel(con);
     file.putLine("first section");
     con.setColor(32);  // any fatal error
   });
   EXPECT_NE(during, nullptr);
   EXPECT_EQ(status, exit_status::kFatal);
-  EXPECT_EQ(h.console.channel(), nullptr);
+  EXPECT_EQ(h.channel(), nullptr);
   EXPECT_EQ(readBytes(path), "first section\r\n");
 }
 

@@ -290,9 +290,8 @@ TEST(ConsoleTune, ABadTuneEndsWithIllegalFunctionCall) {
     SoundHarness h;
     h.terminal.script({"x"});
     EXPECT_EQ(testing::runProgram(h.console, [&](Console& c) { c.playTune(tune); }), exit_status::kFatal);
-    EXPECT_NE(testing::screenText(h.console.screen()).find("Illegal function call in module KELDRIM"),
-              std::string::npos)
-        << testing::screenText(h.console.screen());
+    const std::string shown = testing::screenText(RunnerAccess::screen(h.console));
+    EXPECT_NE(shown.find("Illegal function call in module KELDRIM"), std::string::npos) << shown;
     EXPECT_TRUE(h.sink.played.empty());
   }
 }

@@ -215,10 +215,10 @@ TEST_F(CupsPrint, TheReportNamesTheErrorAndThePageIsNotPrintedTwice) {
     c.printer().putText("\f");
   });
   EXPECT_EQ(status, exit_status::kFatal);
-  EXPECT_NE(testing::screenText(console.screen())
+  EXPECT_NE(testing::screenText(RunnerAccess::screen(console))
                 .find("Out of paper in line 120 of module KAVROLIN at address 1F00:02A4"),
             std::string::npos)
-      << testing::screenText(console.screen());
+      << testing::screenText(RunnerAccess::screen(console));
   // Paper loaded and the printer started again: nothing of the failed page comes out.
   restartQueue();
   std::this_thread::sleep_for(300ms);
