@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   terminal.setRedirected(true);  // the report needs no key
   con::VirtualClock clock;
   con::Console console(con::Devices{terminal, clock, files}, con::ProgramInfo{"KAVROLIN", true});
-  try {
-    con::TextFile file(console, "fuzz.dat", con::FileMode::Input, bufferSize, files);
+  // Every ending a read may meet is the reader's fatal report.
+  const int status = con::testing::runProgram(console, [&](con::Console& host) {
+    con::TextFile file(host, "fuzz.dat", con::FileMode::Input, bufferSize, files);
     for (int step = 0; step < 10000 && !file.atEnd(); ++step) {
       switch ((plan >> ((step % 4) * 2)) & 3) {
         case 0: {
@@ -78,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
       }
     }
-  } catch (const con::ProgramExit& exit) {
-    if (exit.status != con::exit_status::kFatal) std::abort();
-  }
+  });
+  if (status != -1 && status != con::exit_status::kFatal) std::abort();
   return 0;
 }
