@@ -26,27 +26,17 @@ const ListScreenShape kBoilingHopsShape{
     .rightAmountColumn = 67,
 };
 
-class BoilingHops final : public ListScreen {
+class BoilingHops final : public HopListScreen<HopEntry> {
  public:
   BoilingHops(const IngredientTables& tables, float batchGallons,
               const SaveSection<std::vector<RecipeHop>>& save)
-      : hops_(tables.hops),
-        batchGallons_(batchGallons),
-        save_(save),
-        layout_(hops_.count, kBoilingHopsShape.rightColumn),
-        amounts_(static_cast<std::size_t>(hops_.count) + 1) {}
+      : HopListScreen(tables.hops, kBoilingHopsShape, save), batchGallons_(batchGallons) {}
 
   const ListScreenShape& shape() const override { return kBoilingHopsShape; }
-  int count() const override { return hops_.count; }
 
   std::vector<con::UsingValue> rowValues(int entry) const override {
     const HopAmount& amount = amountOf(entry);
-    return {hops_[entry].name, hops_[entry].bitterness, amount.ounces, int{amount.minutes}};
-  }
-
-  std::optional<std::vector<con::UsingValue>> amountValues(int entry) const override {
-    const HopAmount& amount = amountOf(entry);
-    return std::vector<con::UsingValue>{amount.ounces, int{amount.minutes}};
+    return {hop(entry).name, hop(entry).bitterness, amount.ounces, int{amount.minutes}};
   }
 
   void showStatus(con::Console& console, const ListLayout&) override {
@@ -64,21 +54,11 @@ class BoilingHops final : public ListScreen {
     if (amount.minutes < kShortBoilMinutes) amount.minutes = kFullBoilMinutes;
   }
 
-  void askAmount(con::Console& console, int entry) override {
-    askHopAmounts(console, hops_[entry].name, amountOf(entry), [&] { redraw(console); });
-  }
-
-  void writeReport(con::Console&) override { save_(made()); }
-
-  std::vector<RecipeHop> made() const { return madeHops(hops_, amounts_); }
-
  private:
-  HopAmount& amountOf(int entry) { return amounts_.at(static_cast<std::size_t>(entry)); }
-  const HopAmount& amountOf(int entry) const { return amounts_.at(static_cast<std::size_t>(entry)); }
   std::string_view word() const { return bitternessWord(units_, batchGallons_); }
 
   // Each template gets one value, so each number is followed by the template's single blank.
-  void writeStatusLines(con::Console& console) const {
+  void writeStatusLines(con::Console& console) const override {
     writeRowText(console, kUnitsRow, "The beer has ");
     console.putUsing("##.## ##", {units_}, false);
     console.putText(" bittering units, or ");
@@ -91,18 +71,8 @@ class BoilingHops final : public ListScreen {
     console.putText(" bitter");
   }
 
-  // A question that scrolled the window moved everything up: put the screen back as it stood.
-  void redraw(con::Console& console) const {
-    drawListScreen(console, *this, layout_);
-    writeStatusLines(console);
-  }
-
-  const IngredientList<HopEntry>& hops_;
   float batchGallons_;
-  const SaveSection<std::vector<RecipeHop>>& save_;
-  ListLayout layout_;
-  std::vector<HopAmount> amounts_;  // entries 0 to n; slot 0 stays empty
-  float units_ = 0;                 // B as last computed
+  float units_ = 0;  // B as last computed
 };
 
 }  // namespace

@@ -23,33 +23,24 @@ const ListScreenShape kFinishingHopsShape{
     .rightAmountColumn = 62,
 };
 
-class FinishingHops final : public ListScreen {
+class FinishingHops final : public HopListScreen<FinishingHopEntry> {
  public:
   FinishingHops(const IngredientTables& tables, float batchGallons,
                 const SaveSection<std::vector<RecipeHop>>& save)
-      : hops_(tables.finishingHops),
+      : HopListScreen(tables.finishingHops, kFinishingHopsShape, save),
         boilingHops_(tables.hops),
-        batchGallons_(batchGallons),
-        save_(save),
-        layout_(hops_.count, kFinishingHopsShape.rightColumn),
-        amounts_(static_cast<std::size_t>(hops_.count) + 1) {}
+        batchGallons_(batchGallons) {}
 
   const ListScreenShape& shape() const override { return kFinishingHopsShape; }
-  int count() const override { return hops_.count; }
 
   std::vector<con::UsingValue> rowValues(int entry) const override {
     const HopAmount& amount = amountOf(entry);
-    return {hops_[entry].name, amount.ounces, int{amount.minutes}};
-  }
-
-  std::optional<std::vector<con::UsingValue>> amountValues(int entry) const override {
-    const HopAmount& amount = amountOf(entry);
-    return std::vector<con::UsingValue>{amount.ounces, int{amount.minutes}};
+    return {hop(entry).name, amount.ounces, int{amount.minutes}};
   }
 
   void showStatus(con::Console& console, const ListLayout&) override {
     character_ = hopCharacter(made(), batchGallons_);
-    writeStatusLine(console);
+    writeStatusLines(console);
   }
 
   // "+" adds ounces only: a late hop's minutes are what the user typed.
@@ -62,43 +53,24 @@ class FinishingHops final : public ListScreen {
     }
   }
 
-  void askAmount(con::Console& console, int entry) override {
-    askHopAmounts(console, hops_[entry].name, amountOf(entry), [&] { redraw(console); });
-  }
-
-  void writeReport(con::Console&) override { save_(made()); }
-
   // Each hop with the bittering units of the boiling hop of the same name, where hop.dat has one.
-  std::vector<RecipeHop> made() const {
-    std::vector<RecipeHop> hops = madeHops(hops_, amounts_);
-    for (RecipeHop& hop : hops) hop.bitterness = bitternessOf(boilingHops_, hop.name);
+  std::vector<RecipeHop> made() const override {
+    std::vector<RecipeHop> hops = HopListScreen::made();
+    for (RecipeHop& each : hops) each.bitterness = bitternessOf(boilingHops_, each.name);
     return hops;
   }
 
  private:
-  HopAmount& amountOf(int entry) { return amounts_.at(static_cast<std::size_t>(entry)); }
-  const HopAmount& amountOf(int entry) const { return amounts_.at(static_cast<std::size_t>(entry)); }
-
-  void writeStatusLine(con::Console& console) const {
+  void writeStatusLines(con::Console& console) const override {
     writeRowText(console, kCharacterRow, "The beer will have ");
     console.putText(flavorWord(character_.flavor));
     console.putText(", and ");
     console.putText(aromaWord(character_.aroma));
   }
 
-  // A question that scrolled the window moved everything up: put the screen back as it stood.
-  void redraw(con::Console& console) const {
-    drawListScreen(console, *this, layout_);
-    writeStatusLine(console);
-  }
-
-  const IngredientList<FinishingHopEntry>& hops_;
   const IngredientList<HopEntry>& boilingHops_;
   float batchGallons_;
-  const SaveSection<std::vector<RecipeHop>>& save_;
-  ListLayout layout_;
-  std::vector<HopAmount> amounts_;  // entries 0 to n; slot 0 stays empty
-  HopCharacter character_;          // F and A as last computed
+  HopCharacter character_;  // F and A as last computed
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// What the hop screens share: the ounces and minutes of a hop, the "-" step and the questions on row 23.
+// What the hop screens share: the ounces and minutes of a hop, the "-" step, the questions on row 23 and the
+// screen around them.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 
 #include "console/console.h"
 #include "formulator/ingredients.h"
+#include "formulator/picker.h"
 #include "formulator/recipe.h"
+#include "formulator/screens.h"
 
 namespace formulator {
 
@@ -46,5 +49,54 @@ std::vector<RecipeHop> madeHops(const IngredientList<Entry>& list, const std::ve
   }
   return hops;
 }
+
+// A hop screen: an amount per hop (slot 0 stays empty) with its fields, the questions and the redraw after
+// one scrolled the window, and the hops handed to the report. Each screen adds its row values, its "+" and
+// the lines under the list.
+template <class Entry>
+class HopListScreen : public ListScreen {
+ public:
+  int count() const override { return hops_.count; }
+
+  std::optional<std::vector<con::UsingValue>> amountValues(int entry) const override {
+    const HopAmount& amount = amountOf(entry);
+    return std::vector<con::UsingValue>{amount.ounces, int{amount.minutes}};
+  }
+
+  void askAmount(con::Console& console, int entry) override {
+    askHopAmounts(console, hops_[entry].name, amountOf(entry), [&] { redraw(console); });
+  }
+
+  void writeReport(con::Console&) override { save_(made()); }
+
+  // The hops 1 to n with their amounts, as the screen gives them back.
+  virtual std::vector<RecipeHop> made() const { return madeHops(hops_, amounts_); }
+
+ protected:
+  HopListScreen(const IngredientList<Entry>& hops, const ListScreenShape& shape,
+                const SaveSection<std::vector<RecipeHop>>& save)
+      : hops_(hops),
+        save_(save),
+        layout_(hops.count, shape.rightColumn),
+        amounts_(static_cast<std::size_t>(hops.count) + 1) {}
+
+  const Entry& hop(int entry) const { return hops_[entry]; }
+  HopAmount& amountOf(int entry) { return amounts_.at(static_cast<std::size_t>(entry)); }
+  const HopAmount& amountOf(int entry) const { return amounts_.at(static_cast<std::size_t>(entry)); }
+  // The lines under the list, from the sums as last computed.
+  virtual void writeStatusLines(con::Console& console) const = 0;
+
+ private:
+  // A question that scrolled the window moved everything up: put the screen back as it stood.
+  void redraw(con::Console& console) const {
+    drawListScreen(console, *this, layout_);
+    writeStatusLines(console);
+  }
+
+  const IngredientList<Entry>& hops_;
+  const SaveSection<std::vector<RecipeHop>>& save_;
+  ListLayout layout_;
+  std::vector<HopAmount> amounts_;
+};
 
 }  // namespace formulator
