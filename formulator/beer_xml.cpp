@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <pugixml.hpp>
-#include <sstream>
 #include <vector>
 
 #include "console/core/cp437.h"
@@ -19,6 +18,18 @@ namespace {
 
 constexpr int kDefaultBoilMinutes = 60;
 constexpr const char* kNoName = "Unnamed beer (no name was given)";
+
+// The document's text straight into a string: no stream, so writing it sets up no locale.
+class StringWriter : public pugi::xml_writer {
+ public:
+  explicit StringWriter(std::string& text) : text_(text) {}
+  void write(const void* data, std::size_t size) override {
+    text_.append(static_cast<const char*>(data), size);
+  }
+
+ private:
+  std::string& text_;
+};
 
 // A number as BeerXML reads it: plain decimal digits, at most `places` after the point, trailing zeros
 // dropped. A figure that is not finite (a sum past the float's range) is written as 0.
@@ -265,9 +276,10 @@ std::string beerXml(const Recipe& recipe) {
     add(entry, "EST_OG", decimal(totals.startingGravity(), 3));
     add(entry, "EST_COLOR", decimal(colorSrm(totals.color), 1));
   }
-  std::ostringstream out;
-  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+  std::string text;
+  StringWriter writer(text);
+  document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+  return text;
 }
 
 }  // namespace formulator

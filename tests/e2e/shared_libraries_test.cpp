@@ -1,5 +1,6 @@
 // Neither program maps the printing library (and the many it loads in turn) until it first prints, nor
-// the sound library until it first plays a tune: the formulator plays none.
+// the sound library until it first plays a tune: the formulator plays none. Outside the sanitizer builds
+// neither maps a shared C++ runtime or pugixml either: they carry their own copies.
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/process_maps.h"
 
@@ -35,6 +36,23 @@ TEST_F(SharedLibraries, TheFormulatorNeverMapsTheSoundLibrary) {
   const std::string files = mappedFiles(session.programPid());
   ASSERT_NE(files.find(formulatorBinary().filename().string()), std::string::npos) << files;
   EXPECT_EQ(files.find("libasound.so"), std::string::npos) << files;
+}
+
+TEST_F(SharedLibraries, NeitherProgramMapsASharedCxxRuntime) {
+#ifndef E2E_OWN_CXX_RUNTIME
+  GTEST_SKIP() << "this build links the shared C++ runtime (the sanitizers need it)";
+#endif
+  for (const Case& c : {Case{"guide", guideBinary(), "The Tunvale"},
+                        Case{"formulator", formulatorBinary(), "How many gallons of wort will you make"}}) {
+    TmuxSession session;
+    session.start({c.binary.string()}, folder.path());
+    session.waitForText(c.firstScreen);
+    const std::string files = mappedFiles(session.programPid());
+    ASSERT_NE(files.find(c.binary.filename().string()), std::string::npos) << c.program << ":\n" << files;
+    for (const char* library : {"libstdc++.so", "libgcc_s.so", "libpugixml.so"}) {
+      EXPECT_EQ(files.find(library), std::string::npos) << c.program << " maps " << library << ":\n" << files;
+    }
+  }
 }
 
 }  // namespace
