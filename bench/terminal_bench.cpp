@@ -524,17 +524,20 @@ int main() {
                     judge ? judged(result->bytes == 0 && result->cpuPercent < 0.5) : Verdict::Reference});
   };
   long guidePeak = 0;
+  // Where each program's memory is, by mapping: the guide's after its title tune, the formulator's at its
+  // last list screen, dialog's on its menu (all under xterm-256color but the guide's).
+  std::vector<std::pair<long, std::string>> guideParts, formulatorParts, dialogParts;
   {
     Run guide(kGuide, folder.path());
     std::optional<Idle> result;
     if (guide.readUntil(kGuide.ready)) result = idle(guide);
     idleRow("keldrim (title)", result, true);
     guidePeak = statusKiB(guide.pid(), "VmHWM").value_or(0);
+    guideParts = residentByMapping(guide.pid());
   }
 
   // List moves under two terminal types, the peers' menus beside them.
   long formulatorPeak = 0, dialogPeak = 0, whiptailPeak = 0;
-  std::vector<std::pair<long, std::string>> residentParts;  // the formulator's, at its last list screen
   std::vector<double> ourLatency, dialogLatency;
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     const std::string movesName = std::string("bytes per list move, ") + term;
@@ -547,7 +550,7 @@ int main() {
       if (term == std::string("xterm-256color")) idleRow("kavrolin (grain bill)", listIdle, true);
       if (!reached) missing(movesName, "kavrolin", "died or a list screen never came");
       formulatorPeak = std::max(formulatorPeak, statusKiB(run.pid(), "VmHWM").value_or(0));
-      if (term == std::string("xterm-256color")) residentParts = residentByMapping(run.pid());
+      if (term == std::string("xterm-256color")) formulatorParts = residentByMapping(run.pid());
     }
     for (auto [program, into, peak] :
          {std::tuple{&kDialog, &dialog, &dialogPeak}, std::tuple{&kWhiptail, &whiptail, &whiptailPeak}}) {
@@ -560,6 +563,8 @@ int main() {
       run.readUntilQuiet(200ms);
       move(run, *into);
       *peak = std::max(*peak, statusKiB(run.pid(), "VmHWM").value_or(0));
+      if (program == &kDialog && term == std::string("xterm-256color"))
+        dialogParts = residentByMapping(run.pid());
     }
     if (ours.bytes.empty() || dialog.bytes.empty() || whiptail.bytes.empty()) continue;
     const double most = *std::max_element(ours.bytes.begin(), ours.bytes.end());
@@ -610,8 +615,8 @@ int main() {
     }
   }
 
-  // Peak resident memory beside dialog's. Most of it is shared library pages (libc, libstdc++ and what the
-  // terminal description needs); the program's own part shows in RssAnon.
+  // Peak resident memory beside dialog's. Most of it is pages of mapped files (libc, libm, the terminfo
+  // library, the program itself); the rows after it show where, by mapping.
   const std::string memoryName = "peak resident memory (VmHWM)";
   if (dialogPeak > 0 && formulatorPeak > 0 && guidePeak > 0) {
     const double dialogMiB = static_cast<double>(dialogPeak) / 1024.0;
@@ -629,10 +634,25 @@ int main() {
   } else {
     missing(memoryName, "all", "not measured");
   }
-  for (const auto& [kib, mapping] : residentParts) {
-    if (kib < 100) break;
-    rows.push_back({"  resident now, " + std::filesystem::path(mapping).filename().string(), "kavrolin",
-                    std::to_string(kib) + " KiB", "for reference", Verdict::Reference});
+  // Each mapping of 100 KiB or more on a row of its own, the smaller ones summed.
+  for (const auto& [program, parts] :
+       {std::pair{"kavrolin", &formulatorParts}, std::pair{"keldrim", &guideParts},
+        std::pair{"dialog", &dialogParts}}) {
+    long rest = 0;
+    int restCount = 0;
+    for (const auto& [kib, mapping] : *parts) {
+      if (kib < 100) {
+        rest += kib;
+        ++restCount;
+        continue;
+      }
+      rows.push_back({"  resident now, " + std::filesystem::path(mapping).filename().string(), program,
+                      std::to_string(kib) + " KiB", "for reference", Verdict::Reference});
+    }
+    if (restCount > 0) {
+      rows.push_back({"  resident now, " + std::to_string(restCount) + " smaller mappings", program,
+                      std::to_string(rest) + " KiB", "for reference", Verdict::Reference});
+    }
   }
 
   // One cell changed on the probe: drawn in the attributes the last update left, in one write.
