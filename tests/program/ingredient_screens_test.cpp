@@ -41,6 +41,10 @@ IngredientTables fixtureTables() {
   return tables;
 }
 
+class ScreenRun;
+// One of the three screens, for tables of cases that run each.
+using ScreenBody = void (*)(con::Console&, ScreenRun&);
+
 // One screen run in a temporary folder; the screen is kept as it stood at every wait for a key, so
 // snapshots[k] is what the user saw before script item k was typed.
 class ScreenRun {
@@ -57,8 +61,8 @@ class ScreenRun {
     return con::testing::rowText(snapshots.at(snapshot), row);
   }
   std::string report() const { return folder.read("recipe.prn"); }
-  // Runs the grain bill on `keys`, then Esc and a key; returns the snapshot the user saw before the Esc.
-  std::size_t grainBillThenEsc(std::vector<std::string> keys);
+  // Runs the screen on `keys`, then Esc and a key; returns the snapshot the user saw before the Esc.
+  std::size_t runThenEsc(std::vector<std::string> keys, ScreenBody screen);
 
   // Each screen alone, saving its section as the main flow does; the volume the grain bill leaves is kept.
   void grainBill(con::Console& console, const std::string& name = "Pale Ale") {
@@ -155,13 +159,6 @@ auto grainBill(ScreenRun& run, const std::string& name = "Pale Ale") {
   return [&run, name](con::Console& console) { run.grainBill(console, name); };
 }
 
-std::size_t ScreenRun::grainBillThenEsc(std::vector<std::string> keys) {
-  keys.insert(keys.end(), {"Esc", "x"});
-  run(keys, [this](con::Console& console) { grainBill(console); });
-  EXPECT_EQ(snapshots.size(), keys.size());
-  return snapshots.size() - 2;
-}
-
 auto boilingHops(ScreenRun& run) {
   return [&run](con::Console& console) { run.boilingHops(console); };
 }
@@ -169,13 +166,18 @@ auto finishingHops(ScreenRun& run) {
   return [&run](con::Console& console) { run.finishingHops(console); };
 }
 
-// One of the three screens, for tables of cases that run each.
-using ScreenBody = void (*)(con::Console&, ScreenRun&);
 constexpr ScreenBody kGrainBill = [](con::Console& console, ScreenRun& run) { run.grainBill(console); };
 constexpr ScreenBody kBoilingHops = [](con::Console& console, ScreenRun& run) { run.boilingHops(console); };
 constexpr ScreenBody kFinishingHops = [](con::Console& console, ScreenRun& run) {
   run.finishingHops(console);
 };
+
+std::size_t ScreenRun::runThenEsc(std::vector<std::string> keys, ScreenBody screen) {
+  keys.insert(keys.end(), {"Esc", "x"});
+  run(keys, [this, screen](con::Console& console) { screen(console, *this); });
+  EXPECT_EQ(snapshots.size(), keys.size()) << "one wait for each key";
+  return snapshots.size() - 2;
+}
 
 // Each screen as it stands before the first key: its list with the blinking marker on the first entry, its
 // figures, and nothing else in the text window.
@@ -200,8 +202,7 @@ TEST(IngredientScreens, FirstDrawing) {
     SCOPED_TRACE(c.what);
     ScreenRun run;
     run.gallons = c.gallons;
-    run.run({"Esc", "x"}, [&](con::Console& console) { c.screen(console, run); });
-    ASSERT_EQ(run.snapshots.size(), 2u);
+    ASSERT_EQ(run.runThenEsc({}, c.screen), 0u);
     expectRows(run, 0, c.rows);
     expectMarkerAt(run.snapshots[0], 4, 1);
   }
@@ -268,7 +269,7 @@ TEST(GrainBill, StepsFromATypedNegativeAmount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScreenRun run;
-    const std::size_t beforeEsc = run.grainBillThenEsc(c.keys);
+    const std::size_t beforeEsc = run.runThenEsc(c.keys, kGrainBill);
     EXPECT_EQ(run.row(beforeEsc, c.row).substr(static_cast<std::size_t>(c.column) - 1, 5), c.shown);
     EXPECT_EQ(run.gallons, c.gallons);
   }
@@ -391,10 +392,7 @@ TEST(BoilingHops, WorkedExamples) {
     SCOPED_TRACE(c.what);
     ScreenRun run;
     run.gallons = c.gallons;
-    std::vector<std::string> script = c.keys;
-    script.insert(script.end(), {"Esc", "x"});
-    run.run(script, boilingHops(run));
-    const std::size_t beforeEsc = run.snapshots.size() - 2;
+    const std::size_t beforeEsc = run.runThenEsc(c.keys, kBoilingHops);
     EXPECT_EQ(run.row(beforeEsc, 21), c.units);
     EXPECT_EQ(run.row(beforeEsc, 22), "The beer will be " + c.word + " bitter");
     EXPECT_NE(run.report().find("The beer will be " + c.word + " bitter\r\n"), std::string::npos);
@@ -474,7 +472,7 @@ TEST(GrainBill, TypedAmounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScreenRun run;
-    const std::size_t beforeEsc = run.grainBillThenEsc(c.keys);
+    const std::size_t beforeEsc = run.runThenEsc(c.keys, kGrainBill);
     for (int row = 7; row <= 10; ++row)
       EXPECT_EQ(run.row(beforeEsc, row), c.totals[row - 7]) << "row " << row;
     EXPECT_EQ(run.gallons, c.gallonsAfter);
@@ -565,10 +563,7 @@ TEST(IngredientScreens, ScrolledQuestionsLeaveEveryRowInPlace) {
       run.tables.hops.entries[1].name = c.longName;
       run.tables.finishingHops.entries[1].name = c.longName;
     }
-    std::vector<std::string> script = c.keys;
-    script.insert(script.end(), {"Esc", "x"});
-    run.run(script, [&](con::Console& console) { c.screen(console, run); });
-    const std::size_t beforeEsc = run.snapshots.size() - 2;
+    const std::size_t beforeEsc = run.runThenEsc(c.keys, c.screen);
     EXPECT_GT(run.snapshots[beforeEsc].scrollCount(), run.snapshots[0].scrollCount())
         << "the case should scroll";
     expectRows(run, beforeEsc, c.rows);
