@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <exception>
 
 #include "console/core/runtime_error.h"
@@ -26,6 +28,9 @@ std::atomic<int> gResumed{0};
 std::atomic<int> gSigintIsKey{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 int gWakePipe[2] = {-1, -1};
+// Readable from the first ending on and never read: every wait that must end with the run includes it.
+std::atomic<int> gEndingFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The crash restore: filled before a handler can need it, read only by handlers.
 std::array<char, 512> gRestoreBytes{};
@@ -61,19 +66,30 @@ void wake() {
   errno = saved;
 }
 
+void requestEnding(int status) {
+  gTerminateStatus = status;
+  const int fd = gEndingFd.load();
+  if (fd >= 0) {
+    const int saved = errno;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
+    errno = saved;
+  }
+}
+
 void onFlagSignal(int sig) {
   switch (sig) {
     case SIGTERM:
-      gTerminateStatus = exit_status::kTerminated;
+      requestEnding(exit_status::kTerminated);
       break;
     case SIGHUP:
-      gTerminateStatus = exit_status::kHangup;
+      requestEnding(exit_status::kHangup);
       break;
     case SIGINT:
       if (gSigintIsKey) {
         gInterrupt = 1;
       } else {
-        gTerminateStatus = exit_status::kBreak;
+        requestEnding(exit_status::kBreak);
       }
       break;
     case SIGWINCH:
@@ -86,7 +102,7 @@ void onFlagSignal(int sig) {
       gResumed = 1;
       break;
     default:
-      gTerminateStatus = 128 + sig;  // the status a shell reports for a process that signal ended
+      requestEnding(128 + sig);  // the status a shell reports for a process that signal ended
       break;
   }
   wake();
@@ -118,6 +134,7 @@ void install(int sig, void (*handler)(int), int flags) {
 SignalWatch::SignalWatch(bool sigintIsInterruptKey) {
   gSigintIsKey = sigintIsInterruptKey ? 1 : 0;
   if (::pipe2(gWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) gWakePipe[0] = gWakePipe[1] = -1;
+  gEndingFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   // No SA_RESTART: a blocking wait must return so the flag is looked at.
   for (int sig : kFlagSignals) install(sig, onFlagSignal, 0);
   // The real-time signals end a process by default too; those the C library keeps for itself are refused.
@@ -137,6 +154,8 @@ SignalWatch::~SignalWatch() {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  const int ending = gEndingFd.exchange(-1);
+  if (ending >= 0) ::close(ending);
 }
 
 int SignalWatch::wakeFd() const {
@@ -171,6 +190,10 @@ void SignalWatch::stopProcess() {
 
 bool endingRequested() {
   return gTerminateStatus.load() != 0;
+}
+
+int endingFd() {
+  return gEndingFd.load();
 }
 
 void armCrashRestore(int fd, std::string_view bytes) {

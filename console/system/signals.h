@@ -36,6 +36,11 @@ class SignalWatch {
 // such as the hold of a tune, cuts itself short so the ending comes at once. Signal-safe to read.
 bool endingRequested();
 
+// A descriptor that turns readable at that moment and stays so (it is never read), for waits on other
+// threads or on devices that a signal does not interrupt: they poll it beside their own. -1 while no
+// SignalWatch is installed; poll ignores it then.
+int endingFd();
+
 // What a crash (SIGSEGV, SIGABRT, SIGQUIT...) or std::terminate puts back before the default action: bytes
 // written to the terminal and the saved modes of up to two descriptors. Signal-safe; runs at most once.
 void armCrashRestore(int fd, std::string_view bytes);

@@ -17,8 +17,9 @@ Nanos SystemClock::now() {
 void SystemClock::sleepUntil(Nanos moment) {
   const auto ns = moment.count();
   timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-  // A signal interrupts the sleep (the handlers do not restart calls); one that ends the program ends it.
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR && !term::endingRequested()) {
+  // A signal interrupts the sleep (the handlers do not restart calls); one that ends the program ends it,
+  // also one that came before the sleep began (while a sound device was being waited for).
+  while (!term::endingRequested() && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
 }
 
