@@ -57,7 +57,7 @@ class SoundSink {
   virtual ~SoundSink() = default;
   // Sound the parts right after what was handed over before, without a gap. May return before they are heard.
   virtual void play(std::span<const TonePart> parts) = 0;
-  // Return once everything handed over has been heard.
+  // Return once everything handed over has been heard, or at once when the run must end.
   virtual void drain() = 0;
 };
 

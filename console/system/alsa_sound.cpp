@@ -1,19 +1,27 @@
-// The ALSA sound sink: square-wave synthesis with a continuous phase, and a writer thread feeding "default".
+// The ALSA sound sink: square-wave synthesis with a continuous phase, and a writer thread feeding "default"
+// in non-blocking mode.
 // The sound library is loaded at the first tune, so a run that plays none never maps it.
 #include "console/system/alsa_sound.h"
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "console/system/signals.h"
 
 namespace con {
 
@@ -21,15 +29,20 @@ namespace {
 
 // Every library call this sink makes. The headers give the types; the addresses come from the library once
 // it is loaded.
-#define ALSA_SOUND_CALLS(X)    \
-  X(snd_lib_error_set_handler) \
-  X(snd_pcm_close)             \
-  X(snd_pcm_drain)             \
-  X(snd_pcm_drop)              \
-  X(snd_pcm_open)              \
-  X(snd_pcm_prepare)           \
-  X(snd_pcm_recover)           \
-  X(snd_pcm_set_params)        \
+#define ALSA_SOUND_CALLS(X)           \
+  X(snd_lib_error_set_handler)        \
+  X(snd_pcm_close)                    \
+  X(snd_pcm_delay)                    \
+  X(snd_pcm_drop)                     \
+  X(snd_pcm_open)                     \
+  X(snd_pcm_poll_descriptors)         \
+  X(snd_pcm_poll_descriptors_count)   \
+  X(snd_pcm_poll_descriptors_revents) \
+  X(snd_pcm_prepare)                  \
+  X(snd_pcm_recover)                  \
+  X(snd_pcm_set_params)               \
+  X(snd_pcm_start)                    \
+  X(snd_pcm_state)                    \
   X(snd_pcm_writei)
 
 struct AlsaCalls {
@@ -62,9 +75,9 @@ const AlsaCalls* loadCalls() {
   return calls;
 }
 
-constexpr std::int16_t kAmplitude = 8192;        // a quarter of full scale is loud enough
-constexpr unsigned kLatencyMicros = 20000;       // below 10 ms, mixers and sound servers underrun
-constexpr snd_pcm_uframes_t kWritePiece = 1024;  // frames per write, so a stop is noticed soon
+constexpr std::int16_t kAmplitude = 8192;       // a quarter of full scale is loud enough
+constexpr unsigned kLatencyMicros = 20000;      // below 10 ms, mixers and sound servers underrun
+constexpr snd_pcm_uframes_t kWritePiece = 256;  // frames per write, so a stop is noticed soon
 
 // alsa-lib prints to stderr when there is no card; on a full-screen program that would spoil the screen.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
@@ -103,6 +116,34 @@ class SquareWave {
   std::int64_t ticks_ = 0;
 };
 
+// An event descriptor one thread raises and another waits on in poll beside other descriptors.
+class Wakeup {
+ public:
+  Wakeup() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+  ~Wakeup() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Wakeup(const Wakeup&) = delete;
+  Wakeup& operator=(const Wakeup&) = delete;
+  int fd() const { return fd_; }
+  void raise() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd_, &one, sizeof one);
+  }
+  void clear() const {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(fd_, &count, sizeof count);
+  }
+
+ private:
+  int fd_;
+};
+
+// The device is non-blocking and the writer waits only in poll, on the device's descriptors, its own wake-up
+// and the ending descriptor: a signal that ends the program silences the device at once, and neither the
+// writer nor a foreground tune waiting for it is held until the device has played what it was given. (A
+// device that blocks inside its own writes, such as the file plugin on a pipe, still holds the writer for
+// the one write under way.)
 class AlsaSoundSink final : public SoundSink {
  public:
   AlsaSoundSink() = default;
@@ -110,11 +151,8 @@ class AlsaSoundSink final : public SoundSink {
   AlsaSoundSink& operator=(const AlsaSoundSink&) = delete;
 
   ~AlsaSoundSink() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
+    stopping_ = true;
+    writerWake_.raise();
     if (writer_.joinable()) writer_.join();
     if (pcm_) {
       c_->snd_pcm_drop(pcm_);  // what a background tune still had to say is cut off at the end of the run
@@ -131,31 +169,52 @@ class AlsaSoundSink final : public SoundSink {
       wave_.append(parts, pending_);
       busy_ = true;
     }
-    changed_.notify_all();
+    writerWake_.raise();
   }
 
+  // Returns once the writer is idle, or at once when the run must end.
   void drain() override {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!busy_) return;
+      }
+      std::array<pollfd, 2> fds = {{{idle_.fd(), POLLIN, 0}, {term::endingFd(), POLLIN, 0}}};
+      ::poll(fds.data(), fds.size(), -1);
+      if (term::endingRequested()) return;
+      idle_.clear();
+    }
   }
 
  private:
+  // How a step of the writer ended.
+  enum class Step {
+    Done,     // what it set out to do is done
+    Woken,    // new samples or the stop came first
+    Stopped,  // the sink is going away
+    Ending,   // the run must end
+    Failed,   // the device failed
+  };
+
   bool ensureOpen() {
     if (triedOpen_) return pcm_ != nullptr;
     triedOpen_ = true;
     c_ = loadCalls();
     if (c_ == nullptr) return false;  // no sound library: silence, the player keeps the timing
+    if (writerWake_.fd() < 0 || idle_.fd() < 0) return false;
     c_->snd_lib_error_set_handler(ignoreAlsaMessage);
-    if (c_->snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    if (c_->snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       pcm_ = nullptr;
       return false;
     }
-    if (c_->snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSoundRate, 1,
-                               kLatencyMicros) < 0) {
+    const int descriptors = c_->snd_pcm_poll_descriptors_count(pcm_);
+    if (descriptors < 0 || c_->snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                                  1, kSoundRate, 1, kLatencyMicros) < 0) {
       c_->snd_pcm_close(pcm_);
       pcm_ = nullptr;
       return false;
     }
+    waits_.resize(kOwnDescriptors + static_cast<std::size_t>(descriptors));
     // The writer takes no signals: they stay with the thread that waits on the terminal.
     sigset_t all;
     sigset_t previous;
@@ -167,60 +226,132 @@ class AlsaSoundSink final : public SoundSink {
   }
 
   void writeLoop() {
-    std::unique_lock lock(mutex_);
+    bool streaming = false;  // samples went to the device since it was last made ready
     for (;;) {
-      changed_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-      if (stopping_) return;
       std::vector<std::int16_t> samples;
-      samples.swap(pending_);
-      lock.unlock();
-      bool ok = writeAll(samples);
-      if (ok && !stopping_) ok = finishStream();
-      lock.lock();
-      if (!ok) {
-        broken_ = true;  // the device failed: silence from now on, timing is the player's anyway
-        pending_.clear();
+      {
+        std::lock_guard lock(mutex_);
+        samples.swap(pending_);
+        if (samples.empty() && !streaming && busy_) {
+          busy_ = false;
+          idle_.raise();
+        }
       }
-      if (pending_.empty()) {
+      Step step = Step::Done;
+      if (!samples.empty()) {
+        step = writeAll(samples);
+        streaming = true;
+      } else if (streaming) {
+        step = finishStream();
+        if (step == Step::Done) streaming = false;
+      } else {
+        step = wait(false, -1);
+      }
+      if (step == Step::Stopped) return;
+      if (step == Step::Ending || step == Step::Failed) {
+        // The ending silences the device at once; a failed device stays silent, the timing is the player's.
+        c_->snd_pcm_drop(pcm_);
+        std::lock_guard lock(mutex_);
+        broken_ = true;
+        pending_.clear();
         busy_ = false;
-        changed_.notify_all();
+        idle_.raise();
+        return;
       }
     }
   }
 
-  // Writes every sample, recovering from underruns and suspends. False when the device has failed.
-  bool writeAll(const std::vector<std::int16_t>& samples) {
+  // Hands every sample to the device, as fast as it takes them; recovers from underruns and suspends.
+  Step writeAll(const std::vector<std::int16_t>& samples) {
     std::size_t done = 0;
     while (done < samples.size()) {
-      if (stopping_) return true;
+      if (stopping_) return Step::Stopped;
+      if (term::endingRequested()) return Step::Ending;
       const auto piece = std::min<snd_pcm_uframes_t>(kWritePiece, samples.size() - done);
       const snd_pcm_sframes_t written = c_->snd_pcm_writei(pcm_, samples.data() + done, piece);
+      if (written == -EAGAIN) {  // the device is full: wait until it has room
+        const Step step = wait(true, -1);
+        if (step == Step::Stopped || step == Step::Ending) return step;
+        continue;
+      }
       if (written < 0) {
-        if (c_->snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return false;
+        if (c_->snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return Step::Failed;
         continue;
       }
       done += static_cast<std::size_t>(written);
     }
-    return true;
+    return Step::Done;
   }
 
-  // Lets the device play out what it holds, then readies it for the next stream.
-  bool finishStream() {
-    const int drained = c_->snd_pcm_drain(pcm_);
-    if (drained < 0 && c_->snd_pcm_recover(pcm_, drained, 1) < 0) return false;
-    return c_->snd_pcm_prepare(pcm_) >= 0;
+  // Waits until the device has played out what it holds, then readies it for the next stream. New samples
+  // that come meanwhile end the wait with the stream still running, so they follow without a gap.
+  Step finishStream() {
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration allowed{};
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!pending_.empty()) return Step::Woken;
+      }
+      const snd_pcm_state_t state = c_->snd_pcm_state(pcm_);
+      snd_pcm_sframes_t frames = 0;
+      if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED) break;
+      if (c_->snd_pcm_delay(pcm_, &frames) < 0 || frames <= 0) break;
+      // A stream shorter than the start threshold has not started yet.
+      if (state == SND_PCM_STATE_PREPARED && c_->snd_pcm_start(pcm_) < 0) break;
+      const auto left = std::chrono::microseconds(frames * 1000000 / kSoundRate);
+      // A device that stops playing, or a server that always reports some delay, is not waited for longer
+      // than what it held at first and a margin.
+      if (allowed == std::chrono::steady_clock::duration{}) allowed = left + kFinishMargin;
+      if (std::chrono::steady_clock::now() - started > allowed) break;
+      const Step step = wait(false, static_cast<int>(left.count() / 1000) + 1);
+      if (step == Step::Stopped || step == Step::Ending) return step;
+    }
+    c_->snd_pcm_drop(pcm_);  // nothing is left to hear (a file device writes out what it kept)
+    return c_->snd_pcm_prepare(pcm_) >= 0 ? Step::Done : Step::Failed;
   }
+
+  // Waits for the writer's wake-up, an ending, a timeout (milliseconds, -1 for none) and, with `forRoom`,
+  // room in the device.
+  Step wait(bool forRoom, int timeout) {
+    waits_[0] = {writerWake_.fd(), POLLIN, 0};
+    waits_[1] = {term::endingFd(), POLLIN, 0};
+    int device = 0;
+    if (forRoom) {
+      device = c_->snd_pcm_poll_descriptors(pcm_, waits_.data() + kOwnDescriptors,
+                                            static_cast<unsigned>(waits_.size() - kOwnDescriptors));
+      if (device < 0) return Step::Failed;
+    }
+    const int ready = ::poll(waits_.data(), kOwnDescriptors + static_cast<nfds_t>(device), timeout);
+    if (stopping_) return Step::Stopped;
+    if (term::endingRequested()) return Step::Ending;
+    if (waits_[0].revents != 0) writerWake_.clear();
+    if (ready > 0 && device > 0) {
+      // Read back through the library, which also clears what some devices leave pending on their
+      // descriptors.
+      unsigned short revents = 0;
+      if (c_->snd_pcm_poll_descriptors_revents(pcm_, waits_.data() + kOwnDescriptors,
+                                               static_cast<unsigned>(device), &revents) < 0)
+        return Step::Failed;
+    }
+    return Step::Woken;
+  }
+
+  static constexpr std::size_t kOwnDescriptors = 2;  // the writer's wake-up and the ending
+  static constexpr std::chrono::milliseconds kFinishMargin{250};
 
   const AlsaCalls* c_ = nullptr;  // once loaded
   snd_pcm_t* pcm_ = nullptr;
   bool triedOpen_ = false;
   SquareWave wave_;
   std::mutex mutex_;
-  std::condition_variable changed_;
   std::vector<std::int16_t> pending_;  // synthesised, not yet handed to the device
-  bool busy_ = false;                  // samples are pending, being written, or draining
+  bool busy_ = false;                  // samples are pending, being written, or being played out
   bool broken_ = false;
   std::atomic<bool> stopping_ = false;
+  Wakeup writerWake_;          // new samples, or the stop
+  Wakeup idle_;                // the writer has gone idle
+  std::vector<pollfd> waits_;  // the writer's: its own descriptors, then the device's
   std::thread writer_;
 };
 
