@@ -1,13 +1,21 @@
-// SIGTERM and SIGHUP at a list screen, at a question and during a tune, and every other signal whose default
-// ends a process at a list screen: each program ends with the signal's status, the terminal reads back sane,
-// and the report file keeps every section finished before the signal.
+// SIGTERM and SIGHUP at a list screen, at a question and during a tune (silent, and on a sound device that
+// blocks), and every other signal whose default ends a process at a list screen: each program ends with the
+// signal's status, the terminal reads back sane, and the report file keeps every section finished before the
+// signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/fixture.h"
@@ -38,12 +46,55 @@ bool hasSetting(const std::string& stty, const std::string& name) {
   return false;
 }
 
+// A sound device that blocks as a card does, only slower: ALSA's "default" goes through its file plugin into
+// a FIFO of one page, read a page every quarter second, about a sixth of the rate a tune plays at. The
+// guide's title tune then takes more than five seconds to play out; the program writes to the device and
+// waits for it from its first tune on.
+class SlowSoundDevice {
+ public:
+  explicit SlowSoundDevice(const fs::path& folder)
+      : fifo_(folder / "sound.fifo"), config_(folder / "asound.conf") {
+    fs::remove(fifo_);
+    if (::mkfifo(fifo_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + fifo_.string());
+    // Opened for reading first, so the program's open for writing does not wait for a reader.
+    fd_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0 || ::fcntl(fd_, F_SETPIPE_SZ, kPage) < 0) throw std::runtime_error("open " + fifo_.string());
+    testsupport::writeBytes(config_, "pcm.!default { type file; slave { pcm { type null } }; file \"" +
+                                         fifo_.string() + "\"; format \"raw\" }\n");
+    reader_ = std::thread([this] {
+      char page[kPage];
+      while (!stop_) {
+        [[maybe_unused]] const ssize_t n = ::read(fd_, page, sizeof page);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      }
+    });
+  }
+  ~SlowSoundDevice() {
+    stop_ = true;
+    reader_.join();
+    ::close(fd_);
+  }
+  SlowSoundDevice(const SlowSoundDevice&) = delete;
+  SlowSoundDevice& operator=(const SlowSoundDevice&) = delete;
+
+  std::string environment() const { return "ALSA_CONFIG_PATH=" + config_.string(); }
+
+ private:
+  static constexpr int kPage = 4096;
+  fs::path fifo_;
+  fs::path config_;
+  int fd_ = -1;
+  std::atomic<bool> stop_ = false;
+  std::thread reader_;
+};
+
 struct Moment {
   const char* label;
   bool formulator;
   std::vector<KeyStep> steps;
-  const char* untilText;  // the screen to signal at
-  bool reportWritten;     // the grain section is finished by then
+  const char* untilText;   // the screen to signal at
+  bool reportWritten;      // the grain section is finished by then
+  bool slowSound = false;  // tunes play on a SlowSoundDevice, not in silence
 };
 
 const std::vector<Moment> kMoments = {
@@ -57,6 +108,7 @@ const std::vector<Moment> kMoments = {
      true},
     {"a question", true, {}, "How many gallons of wort will you make", false},
     {"a tune", false, {}, "The Tunvale", false},
+    {"a tune on a sound device", false, {}, "The Tunvale", false, true},
 };
 
 class SignalFaults : public EndToEnd {};
@@ -78,8 +130,11 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
       SCOPED_TRACE(std::string(moment.label) + ", signal " + std::to_string(sig.number));
       for (const char* name : {"shell.pid", "status.txt", "stty.txt", "recipe.prn"})
         fs::remove(folder.path() / name);
+      std::optional<SlowSoundDevice> sound;
+      TmuxSession::Options options;
+      if (moment.slowSound) options.environment.push_back(sound.emplace(folder.path()).environment());
       TmuxSession session;
-      session.startShell(folder.path(), {});
+      session.startShell(folder.path(), options);
       session.waitForText("$");
       const fs::path binary = moment.formulator ? formulatorBinary() : guideBinary();
       // One command line, so the shell does not touch the terminal between the program's end and stty.
