@@ -85,10 +85,10 @@ TEST_F(BeerXmlImport, BrewtargetOpensTheRecipeWithItsIngredientsAndGravity) {
     GTEST_SKIP() << "needs brewtarget and sqlite3 (scripts/setup-deps installs them)";
   ScratchFolder btFolder;
   const Brewtarget brewtarget(btFolder.path());
-  // brewtarget imports only into a database of its own: any start in a user folder without one makes it (a copy
-  // of its default database). Making a blank one beside it is the cheapest such start. Made in place, the
-  // database would be opened twice and brewtarget would wait on its own lock (seconds, or past the test's limit
-  // on a busy machine).
+  // brewtarget imports only into a database of its own: any start in a user folder without one makes it (a
+  // copy of its default database). Making a blank one beside it is the cheapest such start. Made in place,
+  // the database would be opened twice and brewtarget would wait on its own lock (seconds, or past the test's
+  // limit on a busy machine).
   const CommandResult blank = brewtarget.run({"--create-blank", (btFolder.path() / "blank.sqlite").string()});
   ASSERT_EQ(blank.status, 0) << blank.output;
   ASSERT_EQ(blank.output.find("database is locked"), std::string::npos) << blank.output;
