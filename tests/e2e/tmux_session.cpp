@@ -113,20 +113,40 @@ std::string Capture::text() const {
   return text;
 }
 
+bool StyledCell::looksLike(const StyledCell& other) const {
+  if (glyph != other.glyph || bg != other.bg || blink != other.blink || reverse != other.reverse)
+    return false;
+  // A blank (a space, a no-break space) not reversed shows no ink: its foreground and bold cannot be seen.
+  const bool blank = glyph == " " || glyph == "\u00a0";
+  return (blank && !reverse) || (fg == other.fg && bold == other.bold);
+}
+
+namespace {
+// A blank tmux left out of the capture, on a terminal type that clears in the pen's background, shows some
+// background not known here: it looks like any blank that neither blinks nor is reversed.
+bool unknownBlank(const StyledCell& a, const StyledCell& b, bool erasesInBackground) {
+  const auto plainBlank = [](const StyledCell& c) { return c.glyph == " " && !c.blink && !c.reverse; };
+  return erasesInBackground && ((!a.reported && plainBlank(b)) || (!b.reported && plainBlank(a)));
+}
+}  // namespace
+
 bool Capture::sameLook(const Capture& other) const {
-  if (cells.size() != other.cells.size() || cursorRow != other.cursorRow || cursorCol != other.cursorCol ||
-      cursorVisible != other.cursorVisible || alternateScreen != other.alternateScreen) {
+  // A hidden cursor is not seen wherever it is.
+  if (cells.size() != other.cells.size() || cursorVisible != other.cursorVisible ||
+      (cursorVisible && (cursorRow != other.cursorRow || cursorCol != other.cursorCol)) ||
+      alternateScreen != other.alternateScreen) {
     return false;
   }
   for (std::size_t r = 0; r < cells.size(); ++r) {
     if (cells[r].size() != other.cells[r].size()) return false;
     for (std::size_t c = 0; c < cells[r].size(); ++c) {
+      // Some terminals paint the cursor in its cell's foreground: that cell is compared whole.
       const StyledCell& a = cells[r][c];
       const StyledCell& b = other.cells[r][c];
-      if (a.glyph != b.glyph || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.blink != b.blink ||
-          a.reverse != b.reverse) {
-        return false;
-      }
+      const bool underCursor = cursorVisible && r + 1 == static_cast<std::size_t>(cursorRow) &&
+                               c + 1 == static_cast<std::size_t>(cursorCol);
+      if (unknownBlank(a, b, erasesInBackground || other.erasesInBackground)) continue;
+      if (!a.looksLike(b) || (underCursor && (a.fg != b.fg || a.bold != b.bold))) return false;
     }
   }
   return true;
@@ -136,8 +156,10 @@ Capture parseCapture(std::string_view text, int width, int height) {
   Capture capture;
   StyledCell style;
   std::vector<StyledCell> row;
+  StyledCell unreported;
+  unreported.reported = false;
   auto endRow = [&] {
-    row.resize(static_cast<std::size_t>(width), StyledCell{});
+    row.resize(static_cast<std::size_t>(width), unreported);
     capture.cells.push_back(std::move(row));
     row.clear();
   };
@@ -161,7 +183,7 @@ Capture parseCapture(std::string_view text, int width, int height) {
   }
   if (!row.empty()) endRow();
   capture.cells.resize(static_cast<std::size_t>(height),
-                       std::vector<StyledCell>(static_cast<std::size_t>(width)));
+                       std::vector<StyledCell>(static_cast<std::size_t>(width), unreported));
   return capture;
 }
 
@@ -327,10 +349,16 @@ std::vector<std::string> newSession(const std::filesystem::path& folder,
   args.insert(args.end(), options.environment.begin(), options.environment.end());
   return args;
 }
+
+// Whether a terminal type's description has bce: clearing fills with the pen's background.
+bool clearsInBackground(const std::string& term) {
+  return runCommand({"infocmp", "-1", term}).output.find("\tbce,") != std::string::npos;
+}
 }  // namespace
 
 void TmuxSession::start(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                         const Options& options) {
+  erasesInBackground_ = clearsInBackground(options.term);
   std::vector<std::string> args = newSession(folder, options);
   args.push_back(E2E_LAUNCHER);
   args.push_back((folder_ / "status").string());
@@ -340,6 +368,7 @@ void TmuxSession::start(const std::vector<std::string>& argv, const std::filesys
 }
 
 void TmuxSession::startShell(const std::filesystem::path& folder, const Options& options) {
+  erasesInBackground_ = clearsInBackground(options.term);
   std::vector<std::string> args = newSession(folder, options);
   for (const char* a : {"PS1=$ ", "/bin/bash", "--norc", "--noprofile", "-i"}) args.emplace_back(a);
   tmux(args);
@@ -371,6 +400,7 @@ Capture TmuxSession::capture() {
   capture.cursorCol = x + 1;
   capture.cursorVisible = visible != 0;
   capture.alternateScreen = alternate != 0;
+  capture.erasesInBackground = erasesInBackground_;
   return capture;
 }
 

@@ -22,6 +22,8 @@ struct StyledCell {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool reported = true;  // false: past the end of what tmux reports of the row, which it shows blank
+  bool looksLike(const StyledCell& other) const;  // what can be seen of the two is the same
 };
 
 struct Capture {
@@ -30,12 +32,16 @@ struct Capture {
   int cursorCol = 0;                           // 1-based
   bool cursorVisible = false;
   bool alternateScreen = false;
+  // The program's terminal type clears in the pen's background (bce). tmux shows such cells in that
+  // background but leaves those past a row's last written cell out of its captures, so their background
+  // is not known here.
+  bool erasesInBackground = false;
 
   const StyledCell& at(int row, int col) const { return cells.at(row - 1).at(col - 1); }  // 1-based
   std::string row(int row) const;  // the row's text, trailing blanks removed
   std::string text() const;        // every row, joined by line feeds
   bool contains(std::string_view text) const { return this->text().find(text) != std::string::npos; }
-  bool sameLook(const Capture& other) const;  // glyphs and colours of every cell, and the cursor
+  bool sameLook(const Capture& other) const;  // what every cell shows, and the cursor if it shows
 };
 
 // Reads `capture-pane -p -e -N` output: text with SGR sequences whose state carries from line to line.
@@ -136,6 +142,7 @@ class TmuxSession {
   std::filesystem::path folder_;  // socket, configuration, status file, recording
   std::string socket_;
   bool running_ = false;
+  bool erasesInBackground_ = false;  // of the terminal type the program runs under
 };
 
 // Paths of the things under test, fixed at build time.
