@@ -27,6 +27,35 @@ std::string padded(const std::string& text) {
   return out;
 }
 
+// Whether the reset is the plain SGR reset, perhaps with the selection of the normal character set.
+bool plainReset(std::string text) {
+  for (const char* charset : {"\x1b(B", "\x0f"}) {
+    for (std::size_t at = text.find(charset); at != std::string::npos; at = text.find(charset)) {
+      text.erase(at, std::char_traits<char>::length(charset));
+    }
+  }
+  return text == "\x1b[m" || text == "\x1b[0m";
+}
+
+// terminfo has no string that turns blink or bold off alone, only the reset, which takes the colours with
+// it. A colour terminal whose attributes are the plain ECMA-48 SGR ones (ESC [ 1 m, 5 m, 7 m, a plain reset)
+// takes the standard's off codes as well (22, 25, 27: xterm, tmux, screen, the Linux console do); for any
+// other terminal the reset stays the only way.
+void addAttributesOff(TerminalStrings& s) {
+  if (!s.foreground || !plainReset(s.reset)) return;
+  struct Attribute {
+    const std::string& on;
+    std::string& off;
+    const char* plainOn;
+    const char* plainOff;
+  };
+  for (const Attribute& a : {Attribute{s.bold, s.boldOff, "\x1b[1m", "\x1b[22m"},
+                             Attribute{s.blink, s.blinkOff, "\x1b[5m", "\x1b[25m"},
+                             Attribute{s.reverse, s.reverseOff, "\x1b[7m", "\x1b[27m"}}) {
+    if (a.on == a.plainOn) a.off = a.plainOff;
+  }
+}
+
 }  // namespace
 
 bool flagCapability(const char* name) {
@@ -68,6 +97,8 @@ std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeed
   TerminalStrings s;
   s.clear = paddedCapability("clear");
   if (cup.empty() || s.clear.empty()) return std::nullopt;
+  s.clearRowEnd = paddedCapability("el");
+  s.erasesInBackground = flagCapability("bce");
   s.cursorTo = [cup](int row, int col) { return padded(tiparm(cup.c_str(), row, col)); };
   if (const std::string vpa = capability("vpa"); !vpa.empty()) {
     s.rowTo = [vpa](int row) { return padded(tiparm(vpa.c_str(), row)); };
@@ -98,6 +129,7 @@ std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeed
     s.foreground = [setaf](int colour) { return padded(tiparm(setaf.c_str(), colour)); };
     s.background = [setab](int colour) { return padded(tiparm(setab.c_str(), colour)); };
   }
+  addAttributesOff(s);
   s.defaultColours = paddedCapability("op");
 
   s.cornerScrolls = flagCapability("am") && !flagCapability("xenl");

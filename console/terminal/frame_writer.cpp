@@ -24,17 +24,69 @@ bool hasAttributes(const CellStyle& style) {
   return style.bold || style.blink || style.reverse;
 }
 
+// A glyph that puts no ink on its cell: only the background shows (the space, also for code 0, and the
+// no-break space at code 255).
+bool withoutInk(char32_t glyph) {
+  return glyph == U' ' || glyph == U'\u00a0';
+}
+
+// Attribute and colour strings in order, adjacent select graphic renditions of the plain form
+// ESC [ digits and semicolons m joined into one: their parameters in order, an empty list as 0. Strings of
+// any other form are kept as they are. At most 16 parameters go in one, what the Linux console keeps.
+class SgrText {
+ public:
+  void add(const std::string& part) {
+    if (part.empty()) return;
+    const int more = plainParameters(part);
+    if (more == 0) {
+      text_ += part;
+      parameters_ = 0;
+      return;
+    }
+    if (parameters_ > 0 && parameters_ + more <= kMostParameters) {
+      if (text_.ends_with("\x1b[m")) text_.insert(text_.size() - 1, "0");
+      text_.back() = ';';
+      text_.append(part, 2);
+      if (part.size() == 3) text_.insert(text_.size() - 1, "0");
+      parameters_ += more;
+      return;
+    }
+    text_ += part;
+    parameters_ = more;
+  }
+  std::string& text() { return text_; }
+
+ private:
+  static constexpr int kMostParameters = 16;
+  // How many parameters a plain rendition has; 0 for any other string.
+  static int plainParameters(const std::string& text) {
+    if (text.size() < 3 || text[0] != '\x1b' || text[1] != '[' || text.back() != 'm') return 0;
+    int count = 1;
+    for (std::size_t at = 2; at + 1 < text.size(); ++at) {
+      if (text[at] == ';') {
+        ++count;
+      } else if (text[at] < '0' || text[at] > '9') {
+        return 0;
+      }
+    }
+    return count;
+  }
+  std::string text_;
+  int parameters_ = 0;  // of the plain rendition the text ends with; 0: it ends otherwise
+};
+
 // Keeps the shortest of the candidates offered.
+template <class Candidate>
 class Shortest {
  public:
-  void offer(std::string candidate) {
+  void offer(Candidate candidate) {
     if (!best_ || candidate.size() < best_->size()) best_ = std::move(candidate);
   }
   std::size_t bound() const { return best_ ? best_->size() : std::string::npos; }
-  const std::optional<std::string>& best() const { return best_; }
+  const std::optional<Candidate>& best() const { return best_; }
 
  private:
-  std::optional<std::string> best_;
+  std::optional<Candidate> best_;
 };
 
 }  // namespace
@@ -69,46 +121,108 @@ CellStyle FrameWriter::afterReset() const {
   return style;
 }
 
-std::string FrameWriter::styleChange(Pen& pen, const CellStyle& wanted) const {
-  if (pen.styleKnown && pen.style == wanted) return {};
-  std::string out;
-  const bool turnsOff = !pen.styleKnown || (pen.style.bold && !wanted.bold) ||
-                        (pen.style.blink && !wanted.blink) || (pen.style.reverse && !wanted.reverse);
-  if (turnsOff) {
-    // Only a full reset turns an attribute off, and it takes the colours with it.
-    out += strings_.reset;
-    pen.style = afterReset();
-    pen.styleKnown = true;
+// From `style` to `wanted` with the reset first, or with each attribute that goes off turned off alone
+// (nothing when the terminal cannot). `style` becomes what the pen then has.
+std::optional<std::string> FrameWriter::switchFrom(CellStyle& style, const CellStyle& wanted, bool anyInk,
+                                                   bool reset) const {
+  SgrText out;
+  if (reset) {
+    out.add(strings_.reset);
+    style = afterReset();
   }
-  if (wanted.bold && !pen.style.bold) out += strings_.bold;
-  if (wanted.blink && !pen.style.blink) out += strings_.blink;
-  if (wanted.reverse && !pen.style.reverse) out += strings_.reverse;
-  if (wanted.foreground >= 0 && wanted.foreground != pen.style.foreground && strings_.foreground) {
-    out += strings_.foreground(wanted.foreground);
+  CellStyle result = wanted;
+  if (anyInk) {
+    result.foreground = style.foreground;
+    result.bold = style.bold;
   }
-  if (wanted.background >= 0 && wanted.background != pen.style.background && strings_.background) {
-    out += strings_.background(wanted.background);
+  if (style.bold && !result.bold) {
+    if (strings_.boldOff.empty()) return std::nullopt;
+    out.add(strings_.boldOff);
   }
-  pen.style = wanted;
-  return out;
+  if (style.blink && !result.blink) {
+    if (strings_.blinkOff.empty()) return std::nullopt;
+    out.add(strings_.blinkOff);
+  }
+  if (style.reverse && !result.reverse) {
+    if (strings_.reverseOff.empty()) return std::nullopt;
+    out.add(strings_.reverseOff);
+  }
+  if (result.bold && !style.bold) out.add(strings_.bold);
+  if (result.blink && !style.blink) out.add(strings_.blink);
+  if (result.reverse && !style.reverse) out.add(strings_.reverse);
+  if (result.foreground >= 0 && result.foreground != style.foreground && strings_.foreground) {
+    out.add(colour(colours_.foreground, strings_.foreground, result.foreground));
+  }
+  if (result.background >= 0 && result.background != style.background && strings_.background) {
+    out.add(colour(colours_.background, strings_.background, result.background));
+  }
+  style = result;
+  return std::move(out.text());
+}
+
+// A colour's string, made once.
+const std::string& FrameWriter::colour(std::vector<std::string>& made,
+                                       const std::function<std::string(int)>& make, int number) {
+  if (static_cast<std::size_t>(number) >= made.size()) made.resize(number + 1);
+  if (made[number].empty()) made[number] = make(number);
+  return made[number];
+}
+
+std::string FrameWriter::styleChange(Pen& pen, const CellStyle& wanted, bool anyInk) const {
+  if (pen.styleKnown && pen.style.background == wanted.background && pen.style.blink == wanted.blink &&
+      pen.style.reverse == wanted.reverse &&
+      (anyInk || (pen.style.foreground == wanted.foreground && pen.style.bold == wanted.bold))) {
+    return {};
+  }
+  // Turning attributes off alone keeps the colours; the reset always works, but takes them with it. Where
+  // nothing goes off, the reset cannot be shorter.
+  const bool turnsOff = (pen.style.bold && !wanted.bold && !anyInk) || (pen.style.blink && !wanted.blink) ||
+                        (pen.style.reverse && !wanted.reverse);
+  CellStyle kept = pen.style;
+  std::optional<std::string> out;
+  if (pen.styleKnown) out = switchFrom(kept, wanted, anyInk, false);
+  if (!out || turnsOff) {
+    CellStyle afterReset = pen.style;
+    if (std::optional<std::string> reset = switchFrom(afterReset, wanted, anyInk, true);
+        !out || reset->size() < out->size()) {
+      out = std::move(reset);
+      kept = afterReset;
+    }
+  }
+  pen.style = kept;
+  pen.styleKnown = true;
+  return std::move(*out);
+}
+
+bool FrameWriter::differs(int index, const Shown& shown, const Shown& target) const {
+  if (shown == target) return false;
+  if (index == strictCell_ || shown.glyph != target.glyph || !withoutInk(target.glyph)) return true;
+  // A blank shows its background, and blink (which some terminals show as a bright background).
+  return shown.style.reverse || target.style.reverse || shown.style.background != target.style.background ||
+         shown.style.blink != target.style.blink;
+}
+
+bool FrameWriter::inkless(int index, const Shown& target) const {
+  return withoutInk(target.glyph) && !target.style.reverse && index != strictCell_;
 }
 
 // Along the target row from column `from` to `col`: an absolute column, steps left, or the cells in between
-// written again as they are, where the pen already has their attributes. Nothing when there is no way.
-std::optional<std::string> FrameWriter::along(const Pen& pen, int from, int row, int col,
-                                              const std::vector<Shown>& shown,
-                                              const std::vector<Shown>& target) const {
-  if (from == col) return std::string();
-  Shortest best;
-  if (strings_.columnTo) best.offer(strings_.columnTo(col));
-  if (col < from && !strings_.left.empty()) best.offer(repeated(strings_.left, from - col));
+// written again, where they would look as they should in the pen's style. Nothing when there is no way.
+std::optional<FrameWriter::Motion> FrameWriter::along(const Pen& pen, int from, int row, int col,
+                                                      const std::vector<Shown>& shown,
+                                                      const std::vector<Shown>& target) const {
+  if (from == col) return Motion{};
+  Shortest<Motion> best;
+  if (strings_.columnTo) best.offer(Motion{strings_.columnTo(col)});
+  if (col < from && !strings_.left.empty()) best.offer(Motion{repeated(strings_.left, from - col)});
   if (col > from && pen.styleKnown) {
-    std::string through;
+    Motion through{{}, row, from, col};
     bool possible = true;
     for (int c = from; c < col && possible; ++c) {
       const int index = row * Screen::kCols + c;
-      possible = shown[index] == target[index] && target[index].style == pen.style;
-      if (possible) appendUtf8(through, shown[index].glyph);
+      possible = !differs(index, shown[index], target[index]) &&
+                 !differs(index, Shown{shown[index].glyph, pen.style}, target[index]);
+      if (possible) appendUtf8(through.bytes, shown[index].glyph);
       possible = possible && through.size() < best.bound();
     }
     if (possible) best.offer(std::move(through));
@@ -116,13 +230,13 @@ std::optional<std::string> FrameWriter::along(const Pen& pen, int from, int row,
   return best.best();
 }
 
-std::string FrameWriter::motion(const Pen& pen, int row, int col, const std::vector<Shown>& shown,
-                                const std::vector<Shown>& target) const {
+FrameWriter::Motion FrameWriter::motion(const Pen& pen, int row, int col, const std::vector<Shown>& shown,
+                                        const std::vector<Shown>& target) const {
   if (pen.row == row && pen.col == col) return {};
-  Shortest best;
-  best.offer(strings_.cursorTo(row, col));
+  Shortest<Motion> best;
+  best.offer(Motion{strings_.cursorTo(row, col)});
   if (pen.row < 0 || pen.col < 0) return *best.best();
-  Shortest vertical;
+  Shortest<std::string> vertical;
   if (row == pen.row) {
     vertical.offer({});
   } else {
@@ -135,19 +249,69 @@ std::string FrameWriter::motion(const Pen& pen, int row, int col, const std::vec
   }
   if (!vertical.best() || vertical.bound() >= best.bound()) return *best.best();
   // Along the row from where the pen is, or from its first column after a carriage return.
-  if (auto rest = along(pen, pen.col, row, col, shown, target)) best.offer(*vertical.best() + *rest);
+  if (auto rest = along(pen, pen.col, row, col, shown, target)) {
+    rest->bytes = *vertical.best() + rest->bytes;
+    best.offer(std::move(*rest));
+  }
   if (!strings_.carriageReturn.empty()) {
     if (auto rest = along(pen, 0, row, col, shown, target)) {
-      best.offer(*vertical.best() + strings_.carriageReturn + *rest);
+      rest->bytes = *vertical.best() + strings_.carriageReturn + rest->bytes;
+      best.offer(std::move(*rest));
     }
   }
   return *best.best();
 }
 
+// The cursor to `row`, `col` the cheapest way; cells written through on the way take the pen's style.
+void FrameWriter::moveTo(Plan& plan, int row, int col, const std::vector<Shown>& target) const {
+  const Motion move = motion(plan.pen, row, col, plan.shown, target);
+  plan.bytes += move.bytes;
+  for (int c = move.from; c < move.to; ++c) plan.shown[move.row * Screen::kCols + c].style = plan.pen.style;
+  plan.pen.row = row;
+  plan.pen.col = col;
+}
+
+// Whether clearing from `col` to the end of `row` in the pen's style is worth it and leaves every cell there
+// looking as it should: plain spaces in the background it clears to, none blinking, reversed or under the
+// cursor (see `blankTails_`).
+bool FrameWriter::clearsRowEnd(const Plan& plan, int row, int col, const std::vector<Shown>& target) const {
+  const BlankTail& tail = blankTails_[row];
+  if (col < tail.from || !plan.pen.styleKnown || plan.pen.style.blink || plan.pen.style.reverse ||
+      tail.background != (strings_.erasesInBackground ? plan.pen.style.background : -1)) {
+    return false;
+  }
+  std::size_t differing = 0;
+  for (int c = col; c < Screen::kCols && differing < strings_.clearRowEnd.size(); ++c) {
+    const int index = row * Screen::kCols + c;
+    if (differs(index, plan.shown[index], target[index])) ++differing;
+  }
+  return differing >= strings_.clearRowEnd.size();
+}
+
+// Where each row of the target ends in plain spaces of one background, none blinking, reversed or under
+// the cursor: what the row-end clear can draw. Only on a terminal as wide as the model.
+void FrameWriter::findBlankTails(const std::vector<Shown>& target) {
+  for (int row = 0; row < Screen::kRows; ++row) {
+    BlankTail& tail = blankTails_[row];
+    tail = BlankTail{};
+    if (strings_.clearRowEnd.empty() || cols_ != Screen::kCols) continue;
+    for (int col = Screen::kCols - 1; col >= 0; --col) {
+      const int index = row * Screen::kCols + col;
+      const CellStyle& style = target[index].style;
+      if (target[index].glyph != U' ' || style.blink || style.reverse || index == strictCell_ ||
+          (tail.from < Screen::kCols && style.background != tail.background)) {
+        break;
+      }
+      tail.from = col;
+      tail.background = style.background;
+    }
+  }
+}
+
 FrameWriter::Plan FrameWriter::paint(Plan plan, const std::vector<int>& order,
                                      const std::vector<Shown>& target) const {
   for (const int index : order) {
-    if (plan.shown[index] == target[index]) continue;  // written through on the way to another cell
+    if (!differs(index, plan.shown[index], target[index])) continue;  // written through on the way
     const int row = index / Screen::kCols, col = index % Screen::kCols;
     const bool corner = row == lines_ - 1 && col == cols_ - 1;
     if (corner && strings_.cornerScrolls && strings_.marginsOff.empty()) continue;  // cannot be drawn safely
@@ -156,12 +320,21 @@ FrameWriter::Plan FrameWriter::paint(Plan plan, const std::vector<int>& order,
       plan.bytes += strings_.reset;
       plan.pen.style = afterReset();
     }
-    plan.bytes += motion(plan.pen, row, col, plan.shown, target);
-    plan.bytes += styleChange(plan.pen, target[index].style);
+    moveTo(plan, row, col, target);
+    plan.bytes += styleChange(plan.pen, target[index].style, inkless(index, target[index]));
+    if (clearsRowEnd(plan, row, col, target)) {
+      plan.bytes += strings_.clearRowEnd;
+      // What else a cleared cell keeps differs between terminals: its foreground is taken as not known.
+      CellStyle cleared;
+      cleared.foreground = kUnknown;
+      cleared.background = strings_.erasesInBackground ? plan.pen.style.background : -1;
+      for (int c = col; c < Screen::kCols; ++c) plan.shown[row * Screen::kCols + c] = Shown{U' ', cleared};
+      continue;  // the cursor stays
+    }
     if (corner && strings_.cornerScrolls) plan.bytes += strings_.marginsOff;
     appendUtf8(plan.bytes, target[index].glyph);
     if (corner && strings_.cornerScrolls) plan.bytes += strings_.marginsOn;
-    plan.shown[index] = target[index];
+    plan.shown[index] = Shown{target[index].glyph, plan.pen.style};
     // After the terminal's last column the cursor waits to wrap: where it is depends on the terminal.
     plan.pen.row = col + 1 < cols_ ? row : -1;
     plan.pen.col = col + 1 < cols_ ? col + 1 : -1;
@@ -170,32 +343,46 @@ FrameWriter::Plan FrameWriter::paint(Plan plan, const std::vector<int>& order,
 }
 
 // The changed cells grouped by style, each group in reading order: first the group the pen has already,
-// then always the group that is cheapest to switch to from the last; `last`, when given, goes last.
+// then always the group that is cheapest to switch to from the last; `last`, when given, goes last. Blanks
+// whose ink does not show are grouped by what shows of them.
 std::vector<int> FrameWriter::byStyle(const std::vector<int>& changed, const std::vector<Shown>& target,
                                       Pen pen, const CellStyle* last) const {
-  std::vector<CellStyle> styles;
+  struct Group {
+    CellStyle style;
+    bool anyInk;
+    std::vector<int> cells;
+  };
+  std::vector<Group> groups;
   for (const int index : changed) {
-    bool known = false;
-    for (const CellStyle& style : styles) known = known || style == target[index].style;
-    if (!known) styles.push_back(target[index].style);
+    CellStyle style = target[index].style;
+    const bool anyInk = inkless(index, target[index]);
+    if (anyInk) {
+      style.foreground = kUnknown;
+      style.bold = false;
+    }
+    auto found = std::find_if(groups.begin(), groups.end(),
+                              [&](const Group& g) { return g.anyInk == anyInk && g.style == style; });
+    if (found == groups.end()) found = groups.insert(groups.end(), Group{style, anyInk, {}});
+    found->cells.push_back(index);
   }
   std::vector<int> order;
   order.reserve(changed.size());
-  while (!styles.empty()) {
+  while (!groups.empty()) {
     std::size_t next = 0, cheapest = std::string::npos;
-    for (std::size_t k = 0; k < styles.size(); ++k) {
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      const bool isLast = last != nullptr && !groups[k].anyInk && groups[k].style == *last;
+      if (groups.size() > 1 && isLast) continue;
       Pen trial = pen;
-      const std::size_t cost = styleChange(trial, styles[k]).size();
-      if (cost < cheapest && (last == nullptr || styles.size() == 1 || styles[k] != *last)) {
+      const std::size_t cost = styleChange(trial, groups[k].style, groups[k].anyInk).size();
+      if (cost < cheapest) {
         cheapest = cost;
         next = k;
+        if (cost == 0) break;
       }
     }
-    for (const int index : changed) {
-      if (target[index].style == styles[next]) order.push_back(index);
-    }
-    styleChange(pen, styles[next]);
-    styles.erase(styles.begin() + static_cast<std::ptrdiff_t>(next));
+    order.insert(order.end(), groups[next].cells.begin(), groups[next].cells.end());
+    styleChange(pen, groups[next].style, groups[next].anyInk);
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(next));
   }
   return order;
 }
@@ -234,10 +421,12 @@ std::string FrameWriter::update(const Screen& model) {
   const int cursorRow = model.row() - 1, cursorCol = model.visibleCol() - 1;
   // A hidden cursor stays where the last cell left it; one the terminal cannot hide goes to its place.
   const bool placed = visibility != 0 || strings_.cursorHidden.empty();
+  strictCell_ = placed ? cursorRow * Screen::kCols + cursorCol : -1;
+  findBlankTails(target);
   std::vector<int> changed;
   if (shownValid_) {
     for (int index = 0; index < kCells; ++index) {
-      if (shown_[index] != target[index]) changed.push_back(index);
+      if (differs(index, shown_[index], target[index])) changed.push_back(index);
     }
     const bool cursorSame = visibility == visibility_ && (!hasCursorShape() || insert == insertShape_) &&
                             (!placed || (pen_.row == cursorRow && pen_.col == cursorCol));
@@ -252,31 +441,28 @@ std::string FrameWriter::update(const Screen& model) {
     start.pen = Pen{CellStyle{}, true, 0, 0};
     start.shown.assign(kCells, Shown{});
     for (int index = 0; index < kCells; ++index) {
-      if (start.shown[index] != target[index]) changed.push_back(index);
+      if (differs(index, start.shown[index], target[index])) changed.push_back(index);
     }
   }
   // Three orders: reading order, grouped by style, and grouped with the screen's common style last; the
-  // cursor moved to its place after each. The cheapest wins, counting half of what the switch back to the
-  // common style would cost the next update.
+  // cursor moved to its place after each. The cheapest wins, counting three quarters of what the switch
+  // back to the common style would cost the next update: most updates begin in it (typed text, the plain
+  // cells of a list).
   const CellStyle common = commonStyle(target);
   Plan best;
   std::size_t bestScore = std::string::npos;
   for (const std::vector<int>& order : {changed, byStyle(changed, target, start.pen, nullptr),
                                         byStyle(changed, target, start.pen, &common)}) {
     Plan plan = paint(start, order, target);
-    if (placed) plan.bytes += motion(plan.pen, cursorRow, cursorCol, plan.shown, target);
+    if (placed) moveTo(plan, cursorRow, cursorCol, target);
     Pen after = plan.pen;
-    const std::size_t score = 2 * plan.bytes.size() + styleChange(after, common).size();
+    const std::size_t score = 4 * plan.bytes.size() + 3 * styleChange(after, common).size();
     if (score < bestScore) {
       bestScore = score;
       best = std::move(plan);
     }
   }
   out += best.bytes;
-  if (placed) {
-    best.pen.row = cursorRow;
-    best.pen.col = cursorCol;
-  }
   if (hasCursorShape() && insert != insertShape_)
     out += strings_.cursorShape(insert ? kInsertCursorShape : 0);
   insertShape_ = hasCursorShape() && insert;

@@ -2,6 +2,7 @@
 // turns each change of the model into the fewest bytes it finds among the terminal's own strings.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,7 +27,13 @@ struct TerminalStrings {
   std::string defaultColours;                                     // the terminal's own colours back
   std::string reset;                                              // all attributes off
   std::string bold, blink, reverse;
+  // One attribute off, the others and the colours kept; empty where only the reset turns it off.
+  std::string boldOff, blinkOff, reverseOff;
   std::string clear;  // blank screen, cursor at the top left
+  // Blanks from the cursor to the end of its row, the cursor left where it is; they take the pen's
+  // background where `erasesInBackground` (else the terminal's own).
+  std::string clearRowEnd;
+  bool erasesInBackground = false;
   // Writing the bottom-right cell scrolls the screen unless automatic margins are off meanwhile.
   bool cornerScrolls = false;
   std::string marginsOff, marginsOn;
@@ -66,28 +73,60 @@ class FrameWriter {
     Pen pen;
     std::vector<Shown> shown;
   };
+  // Bytes that move the cursor; cells [from, to) of `row` written through on the way, in the pen's style.
+  struct Motion {
+    std::string bytes;
+    int row = -1, from = 0, to = 0;
+    std::size_t size() const { return bytes.size(); }
+  };
 
+  // Whether the terminal showing `shown` at `index` must be changed to show `target`.
+  bool differs(int index, const Shown& shown, const Shown& target) const;
+  // A cell whose foreground (and bold) cannot be seen: a glyph without ink, not reversed, not under the
+  // cursor.
+  bool inkless(int index, const Shown& target) const;
   Plan paint(Plan plan, const std::vector<int>& order, const std::vector<Shown>& target) const;
+  bool clearsRowEnd(const Plan& plan, int row, int col, const std::vector<Shown>& target) const;
+  void findBlankTails(const std::vector<Shown>& target);
+  void moveTo(Plan& plan, int row, int col, const std::vector<Shown>& target) const;
   std::vector<int> byStyle(const std::vector<int>& changed, const std::vector<Shown>& target, Pen pen,
                            const CellStyle* last) const;
   static CellStyle commonStyle(const std::vector<Shown>& target);
-  std::string motion(const Pen& pen, int row, int col, const std::vector<Shown>& shown,
-                     const std::vector<Shown>& target) const;
-  std::optional<std::string> along(const Pen& pen, int from, int row, int col,
-                                   const std::vector<Shown>& shown, const std::vector<Shown>& target) const;
+  Motion motion(const Pen& pen, int row, int col, const std::vector<Shown>& shown,
+                const std::vector<Shown>& target) const;
+  std::optional<Motion> along(const Pen& pen, int from, int row, int col, const std::vector<Shown>& shown,
+                              const std::vector<Shown>& target) const;
   CellStyle afterReset() const;
-  std::string styleChange(Pen& pen, const CellStyle& wanted) const;
+  // The bytes that give the pen `wanted`; with `anyInk`, its foreground and bold are left as they come.
+  std::string styleChange(Pen& pen, const CellStyle& wanted, bool anyInk = false) const;
+  std::optional<std::string> switchFrom(CellStyle& style, const CellStyle& wanted, bool anyInk,
+                                        bool reset) const;
+  static const std::string& colour(std::vector<std::string>& made,
+                                   const std::function<std::string(int)>& make, int number);
   int visibilityFor(const Screen& model) const;
   bool hasCursorShape() const { return static_cast<bool>(strings_.cursorShape); }
 
   static constexpr int kUnknown = -2;  // a colour not known (-1 is the terminal's own)
   TerminalStrings strings_;
   ColourDepth depth_;
+  struct Colours {
+    std::vector<std::string> foreground, background;
+  };
+  mutable Colours colours_;  // each colour's string, made the first time it is needed
   int lines_ = Screen::kRows, cols_ = Screen::kCols;
   bool shownValid_ = false;
   std::vector<Shown> shown_;  // the model's cells as the terminal shows them, when `shownValid_`
   Pen pen_;
   int visibility_ = -1;  // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
+  // The cell under a cursor that shows, during an update: some terminals paint the cursor in the cell's
+  // foreground, so it is drawn exactly. -1: none.
+  int strictCell_ = -1;
+  // Each row's end of plain spaces in one background, during an update (`from` past the row: none).
+  struct BlankTail {
+    int from = Screen::kCols;
+    int background = kUnknown;
+  };
+  std::array<BlankTail, Screen::kRows> blankTails_;
   bool insertShape_ = false;
 };
 

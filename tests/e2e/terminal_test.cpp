@@ -8,6 +8,7 @@
 #include "console/core/cp437.h"
 #include "console/terminal/palette.h"
 #include "tests/e2e/fixture.h"
+#include "tests/support/printable.h"
 
 namespace e2e {
 namespace {
@@ -40,7 +41,10 @@ TEST_F(Terminal, EveryGlyphAndColourIsDrawnExactly) {
   for (int code = 0; code < 256; ++code) {
     const StyledCell& cell = screen.at(1 + code / 32, 1 + code % 32);
     EXPECT_EQ(cell.glyph, glyphOf(code)) << "code " << code;
-    EXPECT_EQ(cell.fg, con::term::xterm256Index(7)) << "code " << code;
+    // The blanks (0, the space, 255) show no ink: their foreground is whatever was cheapest to leave.
+    if (code != 0 && code != ' ' && code != 255) {
+      EXPECT_EQ(cell.fg, con::term::xterm256Index(7)) << "code " << code;
+    }
     EXPECT_EQ(cell.bg, con::term::xterm256Index(0)) << "code " << code;
   }
   for (int bg = 0; bg < 8; ++bg) {
@@ -263,7 +267,8 @@ TEST_F(Terminal, UnchangedScreenCostsNothingAndOneCellFewBytes) {
   const std::string bytes = tmux.recorded();
   EXPECT_GT(bytes.size(), 0u);
   // The cell is drawn in the attributes the previous update left set: no reset, no colours again.
-  EXPECT_LE(bytes.size(), 30u) << "one changed cell cost " << bytes.size() << " bytes";
+  EXPECT_LE(bytes.size(), 30u) << "one changed cell cost " << bytes.size()
+                               << " bytes: " << testsupport::printable(bytes);
 }
 
 }  // namespace

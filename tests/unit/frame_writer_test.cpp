@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/core/cp437.h"
+#include "tests/support/printable.h"
 
 namespace con::term {
 namespace {
@@ -48,6 +49,17 @@ TerminalStrings xtermStrings(bool colours) {
   return s;
 }
 
+// What a terminal whose attributes are the plain ECMA-48 ones adds: each attribute off alone, and the
+// clear to the end of a row, in the pen's background where the terminal has `bce`.
+TerminalStrings withPlainExtras(TerminalStrings s, bool backgroundErase) {
+  s.boldOff = csi("22m");
+  s.blinkOff = csi("25m");
+  s.reverseOff = csi("27m");
+  s.clearRowEnd = csi("K");
+  s.erasesInBackground = backgroundErase;
+  return s;
+}
+
 // Just enough of a terminal to play those strings. Anything it does not expect (a move relative to a cursor
 // waiting to wrap, an unknown sequence) makes it `confused`.
 class EmulatedTerminal {
@@ -58,8 +70,12 @@ class EmulatedTerminal {
     bool operator==(const Shown&) const = default;
   };
 
-  EmulatedTerminal(int lines, int cols, bool waitsAtLastColumn)
-      : lines_(lines), cols_(cols), waits_(waitsAtLastColumn), cells_(lines * cols) {}
+  EmulatedTerminal(int lines, int cols, bool waitsAtLastColumn, bool backgroundErase = true)
+      : lines_(lines),
+        cols_(cols),
+        waits_(waitsAtLastColumn),
+        erasesInBackground_(backgroundErase),
+        cells_(lines * cols) {}
 
   void play(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -139,6 +155,15 @@ class EmulatedTerminal {
       absolute(n(0) - 1, col_);
     } else if (final == 'G') {
       relative(n(0) - 1);
+    } else if (final == 'K' && numbers[0] == 0) {
+      if (pending_) confused = true;
+      // Terminals differ in what else an erased cell keeps: a foreground nobody asked for, bold, and even
+      // blink and reverse (the Linux console).
+      CellStyle erased = style_;
+      erased.foreground = 999;
+      erased.bold = true;
+      if (!erasesInBackground_) erased.background = -1;
+      for (int c = col_; c < cols_; ++c) cells_[row_ * cols_ + c] = Shown{" ", erased};
     } else if (final == 'J' && numbers[0] == 2) {
       for (Shown& cell : cells_) cell = Shown{" ", style_};
     } else if (final == 'm') {
@@ -160,6 +185,12 @@ class EmulatedTerminal {
         style_.blink = true;
       } else if (code == 7) {
         style_.reverse = true;
+      } else if (code == 22) {
+        style_.bold = false;
+      } else if (code == 25) {
+        style_.blink = false;
+      } else if (code == 27) {
+        style_.reverse = false;
       } else if ((code == 38 || code == 48) && k + 2 < numbers.size() && numbers[k + 1] == 5) {
         (code == 38 ? style_.foreground : style_.background) = numbers[k + 2];
         k += 2;
@@ -215,6 +246,7 @@ class EmulatedTerminal {
 
   int lines_, cols_;
   bool waits_;
+  bool erasesInBackground_;
   std::vector<Shown> cells_;
   CellStyle style_;
   int row_ = 0, col_ = 0;
@@ -228,14 +260,24 @@ std::string glyphOf(std::uint8_t code) {
   return text;
 }
 
-// Where the terminal and the model part, or "" when the terminal shows the model exactly.
+// Whether a cell looks as wanted: a blank (a space or a no-break space) not reversed shows only its
+// background and blink, whatever its foreground and bold; the cell under a cursor that shows is exact.
+bool looksAsWanted(const EmulatedTerminal::Shown& shown, const EmulatedTerminal::Shown& wanted, bool exact) {
+  if (shown == wanted) return true;
+  const bool blank = wanted.glyph == " " || wanted.glyph == "\u00a0";
+  return !exact && blank && shown.glyph == wanted.glyph && !shown.style.reverse && !wanted.style.reverse &&
+         shown.style.background == wanted.style.background && shown.style.blink == wanted.style.blink;
+}
+
+// Where the terminal and the model part, or "" when the terminal shows what the model does.
 std::string difference(const EmulatedTerminal& terminal, const Screen& model, ColourDepth depth) {
   if (terminal.confused) return "the terminal was sent something it could not follow";
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const Cell& cell = model.at(row, col);
       const EmulatedTerminal::Shown wanted{glyphOf(cell.ch), styleOf(cell, depth)};
-      if (terminal.at(row - 1, col - 1) != wanted) {
+      const bool underCursor = model.cursorVisible() && row == model.row() && col == model.visibleCol();
+      if (!looksAsWanted(terminal.at(row - 1, col - 1), wanted, underCursor)) {
         return "cell " + std::to_string(row) + "," + std::to_string(col) + " differs";
       }
     }
@@ -255,14 +297,22 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     ColourDepth depth;
     int lines, cols;
     bool waitsAtLastColumn;
-    bool fewStrings;  // only absolute moves
+    bool fewStrings;   // only absolute moves
+    bool plainExtras;  // attributes off alone, the row-end clear
+    bool backgroundErase;
   };
   const Case cases[] = {
-      {"256 colours, 80 x 25", ColourDepth::Colours256, 25, 80, true, false},
-      {"256 colours, larger terminal", ColourDepth::Colours256, 30, 100, true, false},
-      {"monochrome, 80 x 25", ColourDepth::Monochrome, 25, 80, true, false},
-      {"corner scrolls unless margins are off", ColourDepth::Colours256, 25, 80, false, false},
-      {"only the absolute move", ColourDepth::Colours256, 25, 80, true, true},
+      {"256 colours, 80 x 25", ColourDepth::Colours256, 25, 80, true, false, false, false},
+      {"256 colours, larger terminal", ColourDepth::Colours256, 30, 100, true, false, false, false},
+      {"monochrome, 80 x 25", ColourDepth::Monochrome, 25, 80, true, false, false, false},
+      {"corner scrolls unless margins are off", ColourDepth::Colours256, 25, 80, false, false, false, false},
+      {"only the absolute move", ColourDepth::Colours256, 25, 80, true, true, false, false},
+      {"256 colours, plain SGR, row ends cleared", ColourDepth::Colours256, 25, 80, true, false, true, true},
+      {"256 colours, plain SGR, larger terminal", ColourDepth::Colours256, 30, 100, true, false, true, true},
+      {"8 colours, plain SGR, no background erase", ColourDepth::Colours8, 25, 80, true, false, true, false},
+      {"monochrome, plain SGR, no background erase", ColourDepth::Monochrome, 25, 80, true, false, true,
+       false},
+      {"plain SGR, corner scrolls", ColourDepth::Colours256, 25, 80, false, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,9 +326,10 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
       strings.rowTo = strings.columnTo = nullptr;
       strings.carriageReturn = strings.down = strings.up = strings.left = "";
     }
+    if (c.plainExtras) strings = withPlainExtras(std::move(strings), c.backgroundErase);
     FrameWriter writer(std::move(strings), c.depth);
     writer.setSize(c.lines, c.cols);
-    EmulatedTerminal terminal(c.lines, c.cols, c.waitsAtLastColumn);
+    EmulatedTerminal terminal(c.lines, c.cols, c.waitsAtLastColumn, c.backgroundErase);
     std::mt19937 random(20261220);
     auto pick = [&](int below) { return static_cast<int>(random() % below); };
 
@@ -292,10 +343,20 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
         const int row = round % 7 == 0 ? (k % 2 ? 1 : Screen::kRows) : 1 + pick(Screen::kRows);
         const int col = round % 5 == 0 ? Screen::kCols : 1 + pick(Screen::kCols);
         Cell& cell = model.at(row, col);
-        cell.ch = static_cast<std::uint8_t>(pick(256));
+        // Blanks often: two of them look the same whatever their foreground.
+        const std::uint8_t blanks[] = {0, ' ', 255};
+        cell.ch = pick(3) == 0 ? blanks[pick(3)] : static_cast<std::uint8_t>(pick(256));
         cell.fg = static_cast<std::uint8_t>(pick(16));
         cell.bg = static_cast<std::uint8_t>(pick(8));
         cell.blink = pick(3) == 0;
+      }
+      if (round % 4 == 1) {
+        // The end of a row emptied, as a page of text turned: spaces of one background, any foreground.
+        const int row = 1 + pick(Screen::kRows), bg = pick(8);
+        for (int col = 1 + pick(Screen::kCols); col <= Screen::kCols; ++col) {
+          model.at(row, col) =
+              Cell{' ', static_cast<std::uint8_t>(pick(16)), static_cast<std::uint8_t>(bg), pick(40) == 0};
+        }
       }
       model.moveCursor(1 + pick(Screen::kRows), 1 + pick(Screen::kCols));
       model.setCursorVisible(pick(3) != 0);
@@ -324,6 +385,7 @@ Screen pickerScreen(int markerRow) {
   }
   Cell& marker = screen.at(markerRow, 1);
   marker.ch = 'X';
+  marker.fg = 14;
   marker.bg = 6;
   marker.blink = true;
   screen.moveCursor(24, 1);
@@ -337,29 +399,45 @@ struct Played {
 };
 
 TEST(FrameWriter, AMarkerMoveCostsOneAttributeSwitchAndNoCursorParking) {
-  FrameWriter writer(xtermStrings(true), ColourDepth::Colours256);
-  EmulatedTerminal terminal(25, 80, true);
-  Screen model = pickerScreen(5);
-  terminal.play(writer.update(model));
-  EXPECT_EQ(writer.update(model), "") << "an unchanged screen costs nothing";
-  // Down and up the list: the marker cell and the one it left, each in its own style. Starting in the
-  // marker's style, the plain cell needs the reset, which takes the colours with it (4 + 11 + 10 bytes);
-  // starting plain, only blink and the brown background (4 + 11). Two glyphs, two or three bytes of motion.
-  std::vector<std::size_t> sizes;
-  for (int step = 0; step < 20; ++step) {
-    const int row = 5 + (step % 10 < 5 ? step % 5 + 1 : 5 - step % 5 - 1);
-    model = pickerScreen(row);
-    const std::string bytes = writer.update(model);
-    terminal.play(bytes);
-    ASSERT_EQ(difference(terminal, model, ColourDepth::Colours256), "") << "step " << step;
-    sizes.push_back(bytes.size());
-    EXPECT_LE(bytes.size(), 32u) << "step " << step;
+  // Down and up the list: the marker cell and the one it left, each in its own style, two glyphs and two or
+  // three bytes of motion. Starting plain, the switch is blink and the brown background (4 + 11 bytes, one
+  // rendition of 15 where they are plain SGR). Starting in the marker's style, blink must go off: only the
+  // reset does that with terminfo's strings, taking the colours with it (4 + 11 + 10 bytes); blink off alone
+  // and the black background take one rendition of 13 bytes.
+  struct Case {
+    const char* name;
+    bool plainExtras;
+    std::size_t fewest, median, most;
+  };
+  const Case cases[] = {
+      {"terminfo's strings", false, 21, 28, 32},
+      {"plain SGR: blink off alone, renditions joined", true, 19, 20, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalStrings strings = xtermStrings(true);
+    if (c.plainExtras) strings = withPlainExtras(std::move(strings), true);
+    FrameWriter writer(std::move(strings), ColourDepth::Colours256);
+    EmulatedTerminal terminal(25, 80, true);
+    Screen model = pickerScreen(5);
+    terminal.play(writer.update(model));
+    EXPECT_EQ(writer.update(model), "") << "an unchanged screen costs nothing";
+    std::vector<std::size_t> sizes;
+    for (int step = 0; step < 20; ++step) {
+      const int row = 5 + (step % 10 < 5 ? step % 5 + 1 : 5 - step % 5 - 1);
+      model = pickerScreen(row);
+      const std::string bytes = writer.update(model);
+      terminal.play(bytes);
+      ASSERT_EQ(difference(terminal, model, ColourDepth::Colours256), "") << "step " << step;
+      sizes.push_back(bytes.size());
+      EXPECT_LE(bytes.size(), c.most) << "step " << step << ": " << testsupport::printable(bytes);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_LE(sizes.front(), c.fewest) << "a move from the plain style";
+    EXPECT_LE((sizes[9] + sizes[10]) / 2, c.median) << "the median";
+    model.moveCursor(10, 10);
+    EXPECT_EQ(writer.update(model), "") << "a hidden cursor is never moved";
   }
-  std::sort(sizes.begin(), sizes.end());
-  EXPECT_LE(sizes.front(), 21u) << "a move from the plain style";
-  EXPECT_LE((sizes[9] + sizes[10]) / 2, 28u) << "the median";
-  model.moveCursor(10, 10);
-  EXPECT_EQ(writer.update(model), "") << "a hidden cursor is never moved";
 }
 
 TEST(FrameWriter, MotionTakesTheCheapestWay) {
@@ -436,6 +514,170 @@ TEST(FrameWriter, AFullFrameOfOneColourSetsItOnce) {
     ++colours;
   EXPECT_LE(colours, 2u) << "rows 1 to 24 and the untouched row 25";
   EXPECT_LT(bytes.size(), 2000u + 25 * 10) << "the cells and a move a row";
+}
+
+// The bytes of one update after another, the cursor hidden: `first` drawn, then `second`.
+std::string secondUpdate(FrameWriter& writer, Screen first, Screen second) {
+  first.setCursorVisible(false);
+  second.setCursorVisible(false);
+  writer.update(Screen{});
+  writer.update(first);
+  return writer.update(second);
+}
+
+TEST(FrameWriter, AttributeSwitchesTakeTheShortestStrings) {
+  // A cell drawn in one style, then the cell after it in another: the bytes of the switch and its glyph.
+  struct Case {
+    const char* name;
+    ColourDepth depth;
+    bool plainExtras;
+    Cell from, to;
+    const char* expected;
+  };
+  const Cell marker{'A', 14, 6, true};  // yellow on brown, blinking
+  const Cell plain{'B', 14, 0, false};
+  const Cell bright{'A', 14, 0, false}, dim{'B', 6, 0, false};
+  const Cell brightOnBlue{'A', 15, 1, false}, brightB{'B', 15, 0, false};
+  const Cell everything{'A', 15, 1, true}, nothing{'B', 7, 0, false};
+  const Case cases[] = {
+      {"blink off: the reset takes the colours with it", ColourDepth::Colours256, false, marker, plain,
+       "\x1b[m\x0f\x1b[38;5;227;48;5;16mB"},
+      {"blink off alone, the background joined to it", ColourDepth::Colours256, true, marker, plain,
+       "\x1b[25;48;5;16mB"},
+      {"blink on and the background in one rendition", ColourDepth::Colours256, false, plain, marker,
+       "\x1b[5;48;5;130mA"},
+      {"only the foreground", ColourDepth::Colours256, true, dim, bright, "\x1b[38;5;227mA"},
+      {"bold off alone where bold is brightness", ColourDepth::Colours8, true, bright, dim, "\x1b[22mB"},
+      {"bold off by the reset where it must be", ColourDepth::Colours8, false, bright, dim,
+       "\x1b[m\x0f\x1b[38;5;3;48;5;0mB"},
+      {"reverse off alone, bold kept, on a monochrome terminal", ColourDepth::Monochrome, true, brightOnBlue,
+       brightB, "\x1b[27mB"},
+      {"three attributes off: the reset is shorter", ColourDepth::Monochrome, true, everything, nothing,
+       "\x1b[m\x0f"
+       "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalStrings strings = xtermStrings(c.depth != ColourDepth::Monochrome);
+    if (c.plainExtras) strings = withPlainExtras(std::move(strings), true);
+    FrameWriter writer(std::move(strings), c.depth);
+    Screen first;
+    first.at(5, 10) = c.from;
+    Screen second = first;
+    second.at(5, 11) = c.to;
+    EXPECT_EQ(testsupport::printable(secondUpdate(writer, first, second)),
+              testsupport::printable(c.expected));
+  }
+}
+
+TEST(FrameWriter, ABlankIsDrawnAgainOnlyWhenWhatShowsOfItChanges) {
+  // A space shows only its background: a change of its foreground alone (or of bold, where bold is
+  // brightness) is nothing to draw, unless the cursor is on it, which some terminals paint in the cell's
+  // foreground.
+  struct Case {
+    const char* name;
+    ColourDepth depth;
+    Cell from, to;
+    bool cursorOnIt;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"a space, another foreground", ColourDepth::Colours256, {' ', 7, 0}, {' ', 14, 0}, false, false},
+      {"code 0, another foreground", ColourDepth::Colours256, {0, 7, 0}, {0, 14, 0}, false, false},
+      {"the no-break space, another foreground",
+       ColourDepth::Colours256,
+       {255, 7, 0},
+       {255, 2, 0},
+       false,
+       false},
+      {"bright and dim on 8 colours", ColourDepth::Colours8, {' ', 7, 0}, {' ', 15, 0}, false, false},
+      {"another background", ColourDepth::Colours256, {' ', 7, 0}, {' ', 7, 1}, false, true},
+      {"blinking", ColourDepth::Colours256, {' ', 7, 0}, {' ', 7, 0, true}, false, true},
+      {"reversed on a monochrome terminal, brighter",
+       ColourDepth::Monochrome,
+       {' ', 7, 1},
+       {' ', 15, 1},
+       false,
+       true},
+      {"a space becomes a no-break space", ColourDepth::Colours256, {' ', 7, 0}, {255, 7, 0}, false, true},
+      {"a letter, another foreground", ColourDepth::Colours256, {'a', 7, 0}, {'a', 14, 0}, false, true},
+      {"a space under the cursor, another foreground",
+       ColourDepth::Colours256,
+       {' ', 7, 0},
+       {' ', 14, 0},
+       true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameWriter writer(xtermStrings(c.depth != ColourDepth::Monochrome), c.depth);
+    Screen first;
+    first.at(5, 10) = c.from;
+    first.at(5, 30) = Cell{'z', 12, 3};  // the pen ends elsewhere, in another style
+    first.moveCursor(5, 10);
+    first.setCursorVisible(c.cursorOnIt);
+    Screen second = first;
+    second.at(5, 10) = c.to;
+    writer.update(first);
+    const std::string bytes = writer.update(second);
+    EXPECT_EQ(!bytes.empty(), c.drawn) << testsupport::printable(bytes);
+  }
+  // A blank drawn where the pen has another foreground keeps it; under the cursor it takes its own.
+  FrameWriter writer(xtermStrings(true), ColourDepth::Colours256);
+  Screen first;
+  first.at(5, 10) = Cell{'a', 14, 0};
+  first.at(5, 11) = Cell{'b', 14, 0};
+  first.moveCursor(5, 20);
+  Screen second = first;
+  second.at(5, 10) = Cell{' ', 7, 0};
+  second.at(5, 11) = Cell{' ', 7, 0};
+  EXPECT_EQ(testsupport::printable(secondUpdate(writer, first, second)), "<08><08>  ")
+      << "two steps back, the pen's yellow kept";
+  second.moveCursor(5, 11);
+  second.setCursorVisible(true);
+  EXPECT_EQ(testsupport::printable(writer.update(second)), "<08><1B>[38;5;248m <08><1B>[?25h")
+      << "the cell under the cursor in its grey, then the cursor shown";
+}
+
+TEST(FrameWriter, ARowEndOfBlanksIsClearedWhereTheClearGivesItsLook) {
+  // "Some text" at the start of row 5 goes, leaving only "So" (written through on the way): the rest of
+  // the row is cleared where the clear gives the blanks their background, and written as spaces where not.
+  struct Case {
+    const char* name;
+    ColourDepth depth;
+    bool backgroundErase;
+    int cols;
+    Cell blank;
+    int blinkingAt;  // a column of the row end whose blank blinks, or 0
+    const char* expected;
+  };
+  const Cell black{' ', 7, 0}, blue{' ', 7, 1};
+  const Case cases[] = {
+      {"background erase", ColourDepth::Colours256, true, 80, black, 0, "<CR>So<1B>[K"},
+      {"background erase, another background", ColourDepth::Colours256, true, 80, blue, 0,
+       "<CR>So<1B>[48;5;19m<1B>[K"},
+      {"no background erase, a coloured background", ColourDepth::Colours256, false, 80, black, 0,
+       "<CR>So       "},
+      {"no background erase, monochrome", ColourDepth::Monochrome, false, 80, black, 0, "<CR>So<1B>[K"},
+      {"a wider terminal: its own cells stay", ColourDepth::Colours256, true, 100, black, 0, "<CR>So       "},
+      {"a blinking blank at the end", ColourDepth::Colours256, true, 80, black, 80,
+       "<CR>So       <1B>[80G<1B>[5m "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameWriter writer(withPlainExtras(xtermStrings(c.depth != ColourDepth::Monochrome), c.backgroundErase),
+                       c.depth);
+    writer.setSize(Screen::kRows, c.cols);
+    Screen first;
+    first.moveCursor(5, 1);
+    first.writeText("Some text");
+    Screen second;
+    for (int col = 3; col <= Screen::kCols; ++col) second.at(5, col) = c.blank;
+    if (c.blinkingAt > 0) second.at(5, c.blinkingAt).blink = true;
+    second.at(5, 1).ch = 'S';
+    second.at(5, 2).ch = 'o';
+    EXPECT_EQ(testsupport::printable(secondUpdate(writer, first, second)), c.expected);
+  }
 }
 
 }  // namespace
