@@ -14,9 +14,11 @@ TerminalType checkTerminalType() {
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return TerminalType::Unset;
   if (!loadDescription(STDOUT_FILENO)) return TerminalType::Unknown;
-  const bool canAddress = !capability("cup").empty() && !flagCapability("hc");
-  unloadDescription();  // the renderer loads its own when it opens the terminal
-  return canAddress ? TerminalType::Usable : TerminalType::CannotAddress;
+  if (capability("cup").empty() || flagCapability("hc")) {
+    unloadDescription();
+    return TerminalType::CannotAddress;
+  }
+  return TerminalType::Usable;  // kept loaded: the session draws with this description
 }
 
 }  // namespace con::term

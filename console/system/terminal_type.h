@@ -10,7 +10,8 @@ enum class TerminalType {
   CannotAddress,  // the entry has no cursor addressing (dumb, a hard-copy terminal)
 };
 
-// Reads the terminfo entry for TERM without writing anything or changing any mode.
+// Reads the terminfo entry for TERM without writing anything or changing any mode. A usable entry stays
+// loaded for the terminal session.
 TerminalType checkTerminalType();
 
 }  // namespace con::term

@@ -63,6 +63,7 @@ bool flagCapability(const char* name) {
 }
 
 bool loadDescription(int fd) {
+  if (cur_term != nullptr) return true;  // the check before the session already read it
   int status = 0;
   return setupterm(nullptr, fd, &status) == OK;
 }

@@ -10,7 +10,8 @@
 
 namespace con::term {
 
-// Loads the description of the terminal on `fd` named by TERM; false when there is none.
+// Loads the description of the terminal on `fd` named by TERM; false when there is none. A description
+// already loaded is kept: TERM is read once a run.
 bool loadDescription(int fd);
 void unloadDescription();
 
