@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -32,13 +32,15 @@ class StringWriter : public pugi::xml_writer {
 };
 
 // A number as BeerXML reads it: plain decimal digits, at most `places` after the point, trailing zeros
-// dropped. A figure that is not finite (a sum past the float's range) is written as 0.
+// dropped. A figure that is not finite (a sum past the float's range) is written as 0. Printed by the C
+// library, exact and in "C" form (LC_NUMERIC is never set), rather than std::to_chars and its tables.
 std::string decimal(double value, int places) {
   if (!std::isfinite(value)) value = 0;
   std::array<char, 400> buffer{};
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, places);
-  std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
+  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", places, value);
+  std::string text(buffer.data(), length > 0 && static_cast<std::size_t>(length) < buffer.size()
+                                      ? static_cast<std::size_t>(length)
+                                      : 0);
   if (text.find('.') != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();

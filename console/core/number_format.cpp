@@ -1,12 +1,12 @@
 // Number texts: exact decimal digits of a float, rounding half away from zero, the plain form and templates.
 #include "console/core/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 
 #include "console/core/runtime_error.h"
 
@@ -45,16 +45,22 @@ Decimal exactDecimal(int value) {
 }
 
 // A finite float's decimal expansion is finite (at most 112 significant digits, for the smallest subnormals),
-// so printed with more digits than that it is exact; the standard library prints it.
+// so printed with more digits than that it is exact. The C library prints it, exactly, with the digits in
+// "C" form (LC_NUMERIC is never set): std::to_chars would bring its own 100 KiB of tables into the program.
 Decimal exactDecimal(float value) {
   constexpr int kAllDigits = 120;
   Decimal d;
   d.negative = std::signbit(value);
   if (value == 0) return d;
+  // value = m x 2^-k with m below 2^24: its digits are those of m x 5^k, fewer than 8 + 0.7 k, so the
+  // digits printed can stop there (the C library's time grows with them).
+  int exponent2 = 0;
+  std::frexp(value, &exponent2);
+  const int k = std::max(0, 24 - exponent2);
+  const int wanted = std::min(kAllDigits, exponent2 >= 24 ? 40 : 9 + k * 7 / 10);
   char text[kAllDigits + 16];  // "d.<digits>e-XX"
-  const auto printed = std::to_chars(std::begin(text), std::end(text), std::fabs(value),
-                                     std::chars_format::scientific, kAllDigits);
-  const std::string_view digits(text, static_cast<std::size_t>(printed.ptr - text));
+  const int length = std::snprintf(text, sizeof text, "%.*e", wanted, static_cast<double>(std::fabs(value)));
+  const std::string_view digits(text, static_cast<std::size_t>(length));
   const std::size_t e = digits.find('e');
   int exponent = 0;
   const std::string_view exponentText = digits.substr(e + 1);
