@@ -92,7 +92,7 @@ class Shortest {
 }  // namespace
 
 FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
-    : strings_(std::move(strings)), depth_(depth), shown_(kCells) {}
+    : strings_(std::move(strings)), depth_(depth), shown_(kCells), target_(kCells) {}
 
 void FrameWriter::setSize(int lines, int cols) {
   lines_ = lines;
@@ -262,11 +262,29 @@ FrameWriter::Motion FrameWriter::motion(const Pen& pen, int row, int col, const 
   return *best.best();
 }
 
+void FrameWriter::show(int index, const Shown& cell) {
+  if (!fromBlank_) undo_.emplace_back(index, shown_[index]);
+  shown_[index] = cell;
+}
+
+void FrameWriter::undoPaint() {
+  if (fromBlank_) {
+    shown_.assign(kCells, Shown{});
+  } else {
+    for (auto change = undo_.rbegin(); change != undo_.rend(); ++change)
+      shown_[change->first] = change->second;
+  }
+  undo_.clear();
+}
+
 // The cursor to `row`, `col` the cheapest way; cells written through on the way take the pen's style.
-void FrameWriter::moveTo(Plan& plan, int row, int col, const std::vector<Shown>& target) const {
-  const Motion move = motion(plan.pen, row, col, plan.shown, target);
+void FrameWriter::moveTo(Plan& plan, int row, int col, const std::vector<Shown>& target) {
+  const Motion move = motion(plan.pen, row, col, shown_, target);
   plan.bytes += move.bytes;
-  for (int c = move.from; c < move.to; ++c) plan.shown[move.row * Screen::kCols + c].style = plan.pen.style;
+  for (int c = move.from; c < move.to; ++c) {
+    const int index = move.row * Screen::kCols + c;
+    show(index, Shown{shown_[index].glyph, plan.pen.style});
+  }
   plan.pen.row = row;
   plan.pen.col = col;
 }
@@ -283,7 +301,7 @@ bool FrameWriter::clearsRowEnd(const Plan& plan, int row, int col, const std::ve
   std::size_t differing = 0;
   for (int c = col; c < Screen::kCols && differing < strings_.clearRowEnd.size(); ++c) {
     const int index = row * Screen::kCols + c;
-    if (differs(index, plan.shown[index], target[index])) ++differing;
+    if (differs(index, shown_[index], target[index])) ++differing;
   }
   return differing >= strings_.clearRowEnd.size();
 }
@@ -308,10 +326,11 @@ void FrameWriter::findBlankTails(const std::vector<Shown>& target) {
   }
 }
 
-FrameWriter::Plan FrameWriter::paint(Plan plan, const std::vector<int>& order,
-                                     const std::vector<Shown>& target) const {
+FrameWriter::Plan FrameWriter::paint(Pen pen, const std::vector<int>& order, const std::vector<Shown>& target,
+                                     std::optional<std::pair<int, int>> cursor) {
+  Plan plan{{}, pen};
   for (const int index : order) {
-    if (!differs(index, plan.shown[index], target[index])) continue;  // written through on the way
+    if (!differs(index, shown_[index], target[index])) continue;  // written through on the way
     const int row = index / Screen::kCols, col = index % Screen::kCols;
     const bool corner = row == lines_ - 1 && col == cols_ - 1;
     if (corner && strings_.cornerScrolls && strings_.marginsOff.empty()) continue;  // cannot be drawn safely
@@ -328,17 +347,18 @@ FrameWriter::Plan FrameWriter::paint(Plan plan, const std::vector<int>& order,
       CellStyle cleared;
       cleared.foreground = kUnknown;
       cleared.background = strings_.erasesInBackground ? plan.pen.style.background : -1;
-      for (int c = col; c < Screen::kCols; ++c) plan.shown[row * Screen::kCols + c] = Shown{U' ', cleared};
+      for (int c = col; c < Screen::kCols; ++c) show(row * Screen::kCols + c, Shown{U' ', cleared});
       continue;  // the cursor stays
     }
     if (corner && strings_.cornerScrolls) plan.bytes += strings_.marginsOff;
     appendUtf8(plan.bytes, target[index].glyph);
     if (corner && strings_.cornerScrolls) plan.bytes += strings_.marginsOn;
-    plan.shown[index] = Shown{target[index].glyph, plan.pen.style};
+    show(index, Shown{target[index].glyph, plan.pen.style});
     // After the terminal's last column the cursor waits to wrap: where it is depends on the terminal.
     plan.pen.row = col + 1 < cols_ ? row : -1;
     plan.pen.col = col + 1 < cols_ ? col + 1 : -1;
   }
+  if (cursor) moveTo(plan, cursor->first, cursor->second, target);
   return plan;
 }
 
@@ -411,7 +431,7 @@ int FrameWriter::visibilityFor(const Screen& model) const {
 }
 
 std::string FrameWriter::update(const Screen& model) {
-  std::vector<Shown> target(kCells);
+  std::vector<Shown>& target = target_;
   for (int index = 0; index < kCells; ++index) {
     const Cell& cell = model.at(1 + index / Screen::kCols, 1 + index % Screen::kCols);
     target[index] = Shown{cp437ToUnicode(cell.ch), styleOf(cell, depth_)};
@@ -435,33 +455,44 @@ std::string FrameWriter::update(const Screen& model) {
 
   std::string out;
   if (visibility == 0 && visibility_ != 0) out += strings_.cursorHidden;  // before it could be seen moving
-  Plan start{{}, pen_, shown_};
-  if (!shownValid_) {
+  Pen start = pen_;
+  fromBlank_ = !shownValid_;
+  if (fromBlank_) {
     out += strings_.defaultColours + strings_.reset + strings_.clear;
-    start.pen = Pen{CellStyle{}, true, 0, 0};
-    start.shown.assign(kCells, Shown{});
+    start = Pen{CellStyle{}, true, 0, 0};
+    shown_.assign(kCells, Shown{});
     for (int index = 0; index < kCells; ++index) {
-      if (differs(index, start.shown[index], target[index])) changed.push_back(index);
+      if (differs(index, shown_[index], target[index])) changed.push_back(index);
     }
   }
   // Three orders: reading order, grouped by style, and grouped with the screen's common style last; the
   // cursor moved to its place after each. The cheapest wins, counting three quarters of what the switch
   // back to the common style would cost the next update: most updates begin in it (typed text, the plain
-  // cells of a list).
+  // cells of a list). Each is painted on `shown_` and undone; the winner stays, painted again where it was
+  // not the last.
   const CellStyle common = commonStyle(target);
+  const std::optional<std::pair<int, int>> cursorPlace =
+      placed ? std::optional(std::pair(cursorRow, cursorCol)) : std::nullopt;
+  constexpr int kOrders = 3;
   Plan best;
   std::size_t bestScore = std::string::npos;
-  for (const std::vector<int>& order : {changed, byStyle(changed, target, start.pen, nullptr),
-                                        byStyle(changed, target, start.pen, &common)}) {
-    Plan plan = paint(start, order, target);
-    if (placed) moveTo(plan, cursorRow, cursorCol, target);
+  int bestOrder = -1;
+  std::vector<int> grouped, bestGrouped;
+  for (int k = 0; k < kOrders; ++k) {
+    if (k > 0) grouped = byStyle(changed, target, start, k == 2 ? &common : nullptr);
+    Plan plan = paint(start, k == 0 ? changed : grouped, target, cursorPlace);
     Pen after = plan.pen;
     const std::size_t score = 4 * plan.bytes.size() + 3 * styleChange(after, common).size();
     if (score < bestScore) {
       bestScore = score;
       best = std::move(plan);
+      bestOrder = k;
+      if (k > 0) std::swap(bestGrouped, grouped);
     }
+    if (k + 1 < kOrders || bestOrder != k) undoPaint();
   }
+  if (bestOrder + 1 < kOrders) paint(start, bestOrder == 0 ? changed : bestGrouped, target, cursorPlace);
+  undo_.clear();
   out += best.bytes;
   if (hasCursorShape() && insert != insertShape_)
     out += strings_.cursorShape(insert ? kInsertCursorShape : 0);
@@ -472,7 +503,6 @@ std::string FrameWriter::update(const Screen& model) {
   }
   visibility_ = visibility;
   pen_ = best.pen;
-  shown_ = std::move(best.shown);
   shownValid_ = true;
   return out;
 }

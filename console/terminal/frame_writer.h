@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/core/screen.h"
@@ -68,10 +69,10 @@ class FrameWriter {
     bool styleKnown = false;
     int row = -1, col = -1;  // -1: not known (also just after the terminal's last column)
   };
+  // One way of drawing an update; what it leaves shown is in `shown_` while it is being weighed.
   struct Plan {
     std::string bytes;
     Pen pen;
-    std::vector<Shown> shown;
   };
   // Bytes that move the cursor; cells [from, to) of `row` written through on the way, in the pen's style.
   struct Motion {
@@ -85,10 +86,16 @@ class FrameWriter {
   // A cell whose foreground (and bold) cannot be seen: a glyph without ink, not reversed, not under the
   // cursor.
   bool inkless(int index, const Shown& target) const;
-  Plan paint(Plan plan, const std::vector<int>& order, const std::vector<Shown>& target) const;
+  // The cells of `order` drawn, then the cursor put at `cursor` (row, column) when it is given.
+  Plan paint(Pen pen, const std::vector<int>& order, const std::vector<Shown>& target,
+             std::optional<std::pair<int, int>> cursor);
   bool clearsRowEnd(const Plan& plan, int row, int col, const std::vector<Shown>& target) const;
   void findBlankTails(const std::vector<Shown>& target);
-  void moveTo(Plan& plan, int row, int col, const std::vector<Shown>& target) const;
+  void moveTo(Plan& plan, int row, int col, const std::vector<Shown>& target);
+  // A cell of `shown_` changed by a plan, with what it showed before kept for `undoPaint`.
+  void show(int index, const Shown& cell);
+  // `shown_` back to what it was before the plan painted.
+  void undoPaint();
   std::vector<int> byStyle(const std::vector<int>& changed, const std::vector<Shown>& target, Pen pen,
                            const CellStyle* last) const;
   static CellStyle commonStyle(const std::vector<Shown>& target);
@@ -115,7 +122,12 @@ class FrameWriter {
   mutable Colours colours_;  // each colour's string, made the first time it is needed
   int lines_ = Screen::kRows, cols_ = Screen::kCols;
   bool shownValid_ = false;
-  std::vector<Shown> shown_;  // the model's cells as the terminal shows them, when `shownValid_`
+  std::vector<Shown> shown_;   // the model's cells as the terminal shows them, when `shownValid_`
+  std::vector<Shown> target_;  // the model being drawn, kept between updates for its storage
+  // The cells a plan changed and what they showed before; not kept over a cleared screen (`fromBlank_`),
+  // which undoing clears again.
+  std::vector<std::pair<int, Shown>> undo_;
+  bool fromBlank_ = false;
   Pen pen_;
   int visibility_ = -1;  // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
   // The cell under a cursor that shows, during an update: some terminals paint the cursor in the cell's
