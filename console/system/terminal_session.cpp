@@ -2,27 +2,17 @@
 // and left, and what a crash puts back.
 #include "console/system/terminal_session.h"
 
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
-#include <cstring>
 
 #include "console/system/signals.h"
 #include "console/system/terminfo_strings.h"
 
 namespace con::term {
 namespace {
-
-// Glyphs go out as UTF-8; numbers and messages keep the "C" conventions.
-void useUtf8Characters() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 // A line feed only moves down while the terminal's output processing is off (or adds no carriage return).
 bool lineFeedMovesDownOnly() {
@@ -33,8 +23,9 @@ bool lineFeedMovesDownOnly() {
 
 }  // namespace
 
+// No locale is set: the frame writer encodes its glyphs as UTF-8 itself, and numbers and messages keep the
+// "C" conventions. (A character-type locale would map its 128 KiB table into every run for nothing.)
 std::unique_ptr<TerminalSession> TerminalSession::open(bool keyboardIsTerminal) {
-  useUtf8Characters();
   if (!loadDescription(STDOUT_FILENO)) return nullptr;
   std::unique_ptr<TerminalModes> quiet;
   if (!keyboardIsTerminal) {
