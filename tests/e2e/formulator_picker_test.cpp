@@ -28,8 +28,8 @@ TEST_F(FormulatorStart, MarkerBlinksOnBrownAndFollowsTheArrows) {
   };
   Capture first = tmux.waitFor(markerAt(4, 1), "the marker on the first malt");
   EXPECT_TRUE(first.at(4, 1).blink);
-  EXPECT_EQ(first.at(4, 1).bg, 130);  // brown, not yellow
-  EXPECT_FALSE(first.cursorVisible);
+  EXPECT_EQ(colourMismatch(first.at(4, 1), 14, 6), "");  // yellow on brown
+  EXPECT_EQ(first.cursorVisible, !canHideCursor());
   // 29 shipped malt records: Right from entry 1 lands on entry 16 (1 + 14.5 goes to the even 16), row 5.
   tmux.sendKeys({"Right"});
   const Capture moved = tmux.waitFor(markerAt(5, 39), "the marker on entry 16");

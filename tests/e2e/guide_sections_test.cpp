@@ -1,5 +1,5 @@
-// The guide's supplies and equipment sections in a real terminal: one topic of each, page by page, in the
-// nearest xterm colours, with the main menu after the last page.
+// The guide's supplies and equipment sections in a real terminal: one topic of each, page by page, in their
+// colours, with the main menu after the last page.
 #include <string>
 
 #include "tests/e2e/fixture.h"
@@ -9,14 +9,15 @@ namespace {
 
 using GuideSections = EndToEnd;
 
-// The PC colours these pages use, as the 256-colour terminal shows them.
-constexpr int kGrey = 248;
-constexpr int kYellow = 227;
-constexpr int kWhite = 231;
+// The PC colours these pages use, on black.
+constexpr int kGrey = 7;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
 
 void expectColours(const Capture& screen, int row, int fromCol, int toCol, int fg, const std::string& what) {
   for (int col = fromCol; col <= toCol; ++col) {
-    EXPECT_EQ(screen.at(row, col).fg, fg) << what << ", row " << row << ", column " << col;
+    EXPECT_EQ(colourMismatch(screen.at(row, col), fg, 0), "")
+        << what << ", row " << row << ", column " << col;
   }
 }
 

@@ -11,12 +11,10 @@ namespace {
 
 using GuideScreens = EndToEnd;
 
-// The nearest xterm colours of the PC palette, by PC colour number.
-constexpr int kXterm[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-
+// The cell shows PC colour `foreground` on `background` as the terminal type under test does.
 void expectColours(const Capture& shown, int row, int col, int foreground, int background) {
-  EXPECT_EQ(shown.at(row, col).fg, kXterm[foreground]) << "foreground at row " << row << ", column " << col;
-  EXPECT_EQ(shown.at(row, col).bg, kXterm[background]) << "background at row " << row << ", column " << col;
+  EXPECT_EQ(colourMismatch(shown.at(row, col), foreground, background), "")
+      << "row " << row << ", column " << col;
 }
 
 TEST_F(GuideScreens, TitleMenuRecipesAndFarewell) {

@@ -128,7 +128,8 @@ TEST_F(ScreenFaults, SuspendAndResumeRedrawExactly) {
     session.type("fg");
     session.sendKeys({"Enter"});
     const Capture after = session.waitFor(
-        [&](const Capture& c) { return c.alternateScreen && c.sameLook(before); }, "the program after fg");
+        [&](const Capture& c) { return c.alternateScreen == hasAlternateScreen() && c.sameLook(before); },
+        "the program after fg");
     EXPECT_TRUE(after.sameLook(before)) << "before:\n" << before.text() << "\nafter:\n" << after.text();
   }
 }

@@ -11,11 +11,10 @@ using Formulator = EndToEnd;
 TEST_F(Guide, ShowsTheTitleInColourAndEndsThroughTheFarewell) {
   tmux.start({guideBinary().string()}, folder.path());
   const Capture title = tmux.waitForText("The Tunvale");
-  EXPECT_TRUE(title.alternateScreen);
-  // The frame's corner: light magenta on blue, as the nearest xterm colours.
+  EXPECT_EQ(title.alternateScreen, hasAlternateScreen());
+  // The frame's corner: light magenta on blue.
   EXPECT_EQ(title.at(1, 1).glyph, "\u2552");
-  EXPECT_EQ(title.at(1, 1).fg, 207);
-  EXPECT_EQ(title.at(1, 1).bg, 19);
+  EXPECT_EQ(colourMismatch(title.at(1, 1), 13, 1), "");
   tmux.sendKeys({"Space"});
   tmux.waitForText("Choose One:");
   tmux.sendKeys({"C-c"});  // the guide ignores the interrupt key

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "console/core/cp437.h"
-#include "console/terminal/palette.h"
 #include "tests/e2e/fixture.h"
 #include "tests/support/printable.h"
 
@@ -42,24 +41,19 @@ TEST_F(Terminal, EveryGlyphAndColourIsDrawnExactly) {
     const StyledCell& cell = screen.at(1 + code / 32, 1 + code % 32);
     EXPECT_EQ(cell.glyph, glyphOf(code)) << "code " << code;
     // The blanks (0, the space, 255) show no ink: their foreground is whatever was cheapest to leave.
-    if (code != 0 && code != ' ' && code != 255) {
-      EXPECT_EQ(cell.fg, con::term::xterm256Index(7)) << "code " << code;
-    }
-    EXPECT_EQ(cell.bg, con::term::xterm256Index(0)) << "code " << code;
+    EXPECT_EQ(colourMismatch(cell, 7, 0), "") << "code " << code;
   }
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < 16; ++fg) {
       const StyledCell& plain = screen.at(10 + bg, 1 + fg);
       const StyledCell& blinking = screen.at(10 + bg, 17 + fg);
       EXPECT_EQ(plain.glyph, "X");
-      EXPECT_EQ(plain.fg, con::term::xterm256Index(fg)) << "fg " << fg << " bg " << bg;
-      EXPECT_EQ(plain.bg, con::term::xterm256Index(bg)) << "fg " << fg << " bg " << bg;
+      EXPECT_EQ(colourMismatch(plain, fg, bg), "");
       EXPECT_FALSE(plain.blink);
       EXPECT_EQ(blinking.blink, bg < 4) << "fg " << fg << " bg " << bg;
-      EXPECT_EQ(blinking.fg, plain.fg);
+      EXPECT_EQ(renditionOf(blinking), renditionOf(plain)) << "fg " << fg << " bg " << bg;
     }
   }
-  EXPECT_EQ(screen.at(10, 7).fg, 130) << "brown";
 }
 
 TEST_F(Terminal, FewerColoursAreMappedByTheTerminalsDepth) {
@@ -169,7 +163,7 @@ TEST_F(Terminal, SmallTerminalShowsANoticeAndTheScreenComesBackWhole) {
   const Capture after =
       tmux.waitFor([](const Capture& c) { return c.row(20) == "'q'"; }, "the screen after the resize");
   for (int row = 1; row <= 18; ++row) EXPECT_EQ(after.row(row), before.row(row)) << "row " << row;
-  EXPECT_EQ(after.at(10, 7).fg, 130);
+  EXPECT_EQ(colourMismatch(after.at(10, 7), 6, 0), "") << "brown";
 }
 
 TEST_F(Terminal, StartingInASmallTerminalShowsTheNoticeFirst) {
@@ -251,7 +245,8 @@ TEST_F(Terminal, SuspendRestoresTheShellAndResumeRedrawsExactly) {
   tmux.type("fg");
   tmux.sendKeys({"Enter"});
   const Capture after = tmux.waitFor(
-      [](const Capture& c) { return c.alternateScreen && c.contains("probe ready"); }, "the probe after fg");
+      [](const Capture& c) { return c.alternateScreen == hasAlternateScreen() && c.contains("probe ready"); },
+      "the probe after fg");
   EXPECT_TRUE(after.sameLook(before)) << "before:\n" << before.text() << "\nafter:\n" << after.text();
   tmux.sendKeys({"C-q"});
   tmux.waitFor([](const Capture& c) { return !c.alternateScreen; }, "the shell after the end");

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -300,6 +302,71 @@ void ScratchFolder::copyAllFrom(const std::filesystem::path& folder) {
 std::string termUnderTest() {
   const char* term = std::getenv("E2E_TERM");
   return term != nullptr && *term != '\0' ? term : "tmux-256color";
+}
+
+std::ostream& operator<<(std::ostream& out, const Rendition& r) {
+  return out << "fg " << r.fg << " bg " << r.bg << (r.bold ? " bold" : "") << (r.reverse ? " reverse" : "");
+}
+
+Rendition renditionOf(const StyledCell& cell) {
+  return {cell.fg, cell.bg, cell.bold, cell.reverse};
+}
+
+namespace {
+// What the tests need to know of a terminal type, from its terminfo description (read once per type).
+struct TermFacts {
+  int colours = 0;
+  bool alternateScreen = false;
+  bool hidesCursor = false;
+};
+const TermFacts& factsOf(const std::string& term) {
+  static std::map<std::string, TermFacts> known;
+  if (auto found = known.find(term); found != known.end()) return found->second;
+  TermFacts facts;
+  const CommandResult colours = runCommand({"tput", "-T", term, "colors"});
+  if (colours.status == 0) facts.colours = std::max(0, std::atoi(colours.output.c_str()));
+  const std::string description = runCommand({"infocmp", "-1", term}).output;
+  facts.alternateScreen = description.find("\tsmcup=") != std::string::npos;
+  facts.hidesCursor = description.find("\tcivis=") != std::string::npos;
+  return known.emplace(term, facts).first->second;
+}
+
+// The PC colours as the terminal is asked to show them: by 256-colour index (the nearest xterm colour to
+// #000000 #0000AA #00AA00 #00AAAA #AA0000 #AA00AA #AA5500 #AAAAAA and their bright halves), and by SGR colour
+// (the PC's blue-green-red bits in ANSI's red-green-blue order).
+constexpr int kNearestXterm[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int kSgrColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+}  // namespace
+
+Rendition shownColours(int fg, int bg, const std::string& term) {
+  const int colours = factsOf(term).colours;
+  const bool bright = fg >= 8;
+  if (colours >= 256) return {kNearestXterm[fg], kNearestXterm[bg], false, false};
+  if (colours >= 16) return {(bright ? 8 : 0) + kSgrColour[fg % 8], kSgrColour[bg], false, false};
+  if (colours >= 8) return {kSgrColour[fg % 8], kSgrColour[bg], bright, false};
+  return {-1, -1, bright, bg != 0};
+}
+
+std::string colourMismatch(const StyledCell& cell, int fg, int bg, const std::string& term) {
+  const Rendition expected = shownColours(fg, bg, term);
+  Rendition shown = renditionOf(cell);
+  const bool blank = (cell.glyph == " " || cell.glyph == "\u00a0") && !cell.reverse;
+  if (blank) {
+    shown.fg = expected.fg;
+    shown.bold = expected.bold;
+  }
+  if (shown == expected) return {};
+  std::ostringstream out;
+  out << "shows " << shown << ", expected " << expected << " (PC colour " << fg << " on " << bg << ")";
+  return out.str();
+}
+
+bool hasAlternateScreen(const std::string& term) {
+  return factsOf(term).alternateScreen;
+}
+
+bool canHideCursor(const std::string& term) {
+  return factsOf(term).hidesCursor;
 }
 
 bool TmuxSession::available() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,30 @@ struct KeyStep {
 // The terminal type programs run under: tmux-256color, or E2E_TERM from the environment to run the same
 // tests under another description (xterm-256color, screen, linux, vt100).
 std::string termUnderTest();
+
+// How a cell's colours show: terminal colour numbers (-1: the terminal's default), and bold and reverse where
+// a terminal with few colours stands them in for brightness and background.
+struct Rendition {
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+  bool reverse = false;
+  bool operator==(const Rendition&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rendition& rendition);
+Rendition renditionOf(const StyledCell& cell);
+
+// What a user of terminal type `term` sees of PC colour `fg` (0-15) on `bg` (0-7), by the type's number of
+// colours: the nearest xterm colours on 256, the 16 SGR colours on 16, the 8 SGR colours with bold for the
+// bright ones on 8, and with none bold for the bright ones and reverse for any background but black.
+Rendition shownColours(int fg, int bg, const std::string& term = termUnderTest());
+// Empty when `cell` looks as PC colour `fg` on `bg` does under `term` (a blank not reversed shows no ink, so
+// only its background counts), else what it shows and what was expected.
+std::string colourMismatch(const StyledCell& cell, int fg, int bg, const std::string& term = termUnderTest());
+// Whether terminal type `term` has an alternate screen (smcup), which programs draw on while they run.
+bool hasAlternateScreen(const std::string& term = termUnderTest());
+// Whether terminal type `term` can hide the cursor (civis); where it cannot, the cursor always shows.
+bool canHideCursor(const std::string& term = termUnderTest());
 
 class TmuxSession {
  public:
