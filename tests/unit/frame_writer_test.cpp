@@ -393,11 +393,6 @@ Screen pickerScreen(int markerRow) {
   return screen;
 }
 
-struct Played {
-  std::size_t bytes;
-  std::string difference;
-};
-
 TEST(FrameWriter, AMarkerMoveCostsOneAttributeSwitchAndNoCursorParking) {
   // Down and up the list: the marker cell and the one it left, each in its own style, two glyphs and two or
   // three bytes of motion. Starting plain, the switch is blink and the brown background (4 + 11 bytes, one
