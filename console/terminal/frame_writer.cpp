@@ -168,6 +168,36 @@ const std::string& FrameWriter::colour(std::vector<std::string>& made,
   return made[number];
 }
 
+std::string FrameWriter::madeOnce(int key, const std::function<std::string()>& make) const {
+  constexpr int kKeys = kCells + Screen::kRows + Screen::kCols;
+  constexpr std::uint32_t kLongest = 0xff;  // the length's 8 bits; every start then fits the other 24
+  static_assert(kKeys * kLongest < (1u << 24));
+  if (motions_.at.empty()) motions_.at.assign(kKeys, 0);
+  if (key < 0 || key >= kKeys) return make();
+  std::uint32_t& at = motions_.at[key];
+  if (at == 0) {
+    std::string made = make();
+    if (made.empty() || made.size() > kLongest) return made;  // made again each time
+    at = static_cast<std::uint32_t>(motions_.text.size()) << 8 | static_cast<std::uint32_t>(made.size());
+    motions_.text += made;
+  }
+  return motions_.text.substr(at >> 8, at & 0xff);
+}
+
+std::string FrameWriter::cursorTo(int row, int col) const {
+  return madeOnce(row < Screen::kRows && col < Screen::kCols ? row * Screen::kCols + col : -1,
+                  [&] { return strings_.cursorTo(row, col); });
+}
+
+std::string FrameWriter::rowTo(int row) const {
+  return madeOnce(row < Screen::kRows ? kCells + row : -1, [&] { return strings_.rowTo(row); });
+}
+
+std::string FrameWriter::columnTo(int col) const {
+  return madeOnce(col < Screen::kCols ? kCells + Screen::kRows + col : -1,
+                  [&] { return strings_.columnTo(col); });
+}
+
 std::string FrameWriter::styleChange(Pen& pen, const CellStyle& wanted, bool anyInk) const {
   if (pen.styleKnown && pen.style.background == wanted.background && pen.style.blink == wanted.blink &&
       pen.style.reverse == wanted.reverse &&
@@ -213,7 +243,7 @@ std::optional<FrameWriter::Motion> FrameWriter::along(const Pen& pen, int from, 
                                                       const std::vector<Shown>& target) const {
   if (from == col) return Motion{};
   Shortest<Motion> best;
-  if (strings_.columnTo) best.offer(Motion{strings_.columnTo(col)});
+  if (strings_.columnTo) best.offer(Motion{columnTo(col)});
   if (col < from && !strings_.left.empty()) best.offer(Motion{repeated(strings_.left, from - col)});
   if (col > from && pen.styleKnown) {
     Motion through{{}, row, from, col};
@@ -234,13 +264,13 @@ FrameWriter::Motion FrameWriter::motion(const Pen& pen, int row, int col, const 
                                         const std::vector<Shown>& target) const {
   if (pen.row == row && pen.col == col) return {};
   Shortest<Motion> best;
-  best.offer(Motion{strings_.cursorTo(row, col)});
+  best.offer(Motion{cursorTo(row, col)});
   if (pen.row < 0 || pen.col < 0) return *best.best();
   Shortest<std::string> vertical;
   if (row == pen.row) {
     vertical.offer({});
   } else {
-    if (strings_.rowTo) vertical.offer(strings_.rowTo(row));
+    if (strings_.rowTo) vertical.offer(rowTo(row));
     const std::string& step = row > pen.row ? strings_.down : strings_.up;
     const int steps = std::abs(row - pen.row);
     if (!step.empty() && step.size() * static_cast<std::size_t>(steps) < best.bound()) {
@@ -469,16 +499,18 @@ std::string FrameWriter::update(const Screen& model) {
   // cursor moved to its place after each. The cheapest wins, counting three quarters of what the switch
   // back to the common style would cost the next update: most updates begin in it (typed text, the plain
   // cells of a list). Each is painted on `shown_` and undone; the winner stays, painted again where it was
-  // not the last.
+  // not the last. A cleared screen is drawn in reading order alone: every cell is drawn, and a jump to
+  // the next cell of a style costs more than a switch along the row (the guide's title: 3486 bytes in
+  // reading order, 3687 and 3702 grouped), so weighing the others would only delay the frame.
   const CellStyle common = commonStyle(target);
   const std::optional<std::pair<int, int>> cursorPlace =
       placed ? std::optional(std::pair(cursorRow, cursorCol)) : std::nullopt;
-  constexpr int kOrders = 3;
+  const int orders = fromBlank_ ? 1 : 3;
   Plan best;
   std::size_t bestScore = std::string::npos;
   int bestOrder = -1;
   std::vector<int> grouped, bestGrouped;
-  for (int k = 0; k < kOrders; ++k) {
+  for (int k = 0; k < orders; ++k) {
     if (k > 0) grouped = byStyle(changed, target, start, k == 2 ? &common : nullptr);
     Plan plan = paint(start, k == 0 ? changed : grouped, target, cursorPlace);
     Pen after = plan.pen;
@@ -489,9 +521,9 @@ std::string FrameWriter::update(const Screen& model) {
       bestOrder = k;
       if (k > 0) std::swap(bestGrouped, grouped);
     }
-    if (k + 1 < kOrders || bestOrder != k) undoPaint();
+    if (k + 1 < orders || bestOrder != k) undoPaint();
   }
-  if (bestOrder + 1 < kOrders) paint(start, bestOrder == 0 ? changed : bestGrouped, target, cursorPlace);
+  if (bestOrder + 1 < orders) paint(start, bestOrder == 0 ? changed : bestGrouped, target, cursorPlace);
   undo_.clear();
   out += best.bytes;
   if (hasCursorShape() && insert != insertShape_)

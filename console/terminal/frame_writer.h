@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -110,6 +111,12 @@ class FrameWriter {
                                         bool reset) const;
   static const std::string& colour(std::vector<std::string>& made,
                                    const std::function<std::string(int)>& make, int number);
+  // The motion strings, each made once: formatting one from the terminal's description costs more than
+  // the rest of weighing a jump.
+  std::string cursorTo(int row, int col) const;
+  std::string rowTo(int row) const;
+  std::string columnTo(int col) const;
+  std::string madeOnce(int key, const std::function<std::string()>& make) const;
   int visibilityFor(const Screen& model) const;
   bool hasCursorShape() const { return static_cast<bool>(strings_.cursorShape); }
 
@@ -120,6 +127,13 @@ class FrameWriter {
     std::vector<std::string> foreground, background;
   };
   mutable Colours colours_;  // each colour's string, made the first time it is needed
+  // The motion strings made so far, one after another in `text`; `at` holds each one's start and length
+  // (0: not made yet), by key: cup for each cell of the model, then vpa for each row, hpa for each column.
+  struct MotionStrings {
+    std::string text;
+    std::vector<std::uint32_t> at;
+  };
+  mutable MotionStrings motions_;
   int lines_ = Screen::kRows, cols_ = Screen::kCols;
   bool shownValid_ = false;
   std::vector<Shown> shown_;   // the model's cells as the terminal shows them, when `shownValid_`

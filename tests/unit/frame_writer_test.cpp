@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -327,6 +328,25 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
       strings.carriageReturn = strings.down = strings.up = strings.left = "";
     }
     if (c.plainExtras) strings = withPlainExtras(std::move(strings), c.backgroundErase);
+    // Formatting a motion from the terminal's description is slow: each one is made once, however often
+    // it is used.
+    std::map<std::string, int> made;
+    strings.cursorTo = [&made, make = strings.cursorTo](int row, int col) {
+      ++made["cursorTo " + std::to_string(row) + "," + std::to_string(col)];
+      return make(row, col);
+    };
+    if (strings.rowTo) {
+      strings.rowTo = [&made, make = strings.rowTo](int row) {
+        ++made["rowTo " + std::to_string(row)];
+        return make(row);
+      };
+    }
+    if (strings.columnTo) {
+      strings.columnTo = [&made, make = strings.columnTo](int col) {
+        ++made["columnTo " + std::to_string(col)];
+        return make(col);
+      };
+    }
     FrameWriter writer(std::move(strings), c.depth);
     writer.setSize(c.lines, c.cols);
     EmulatedTerminal terminal(c.lines, c.cols, c.waitsAtLastColumn, c.backgroundErase);
@@ -365,6 +385,8 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
       ASSERT_EQ(difference(terminal, model, c.depth), "") << "round " << round;
     }
     EXPECT_EQ(terminal.scrolls, 0);
+    EXPECT_GT(made.size(), 100u);
+    for (const auto& [motion, times] : made) EXPECT_EQ(times, 1) << motion;
     // Someone else wrote meanwhile: the writer starts from nothing it assumed.
     terminal.play(writer.release() + csi("1;1H") + csi("5m") + "junk");
     EXPECT_TRUE(terminal.cursorVisible);
