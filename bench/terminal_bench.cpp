@@ -255,19 +255,33 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-constexpr int kFirstFrameRuns = 11;
+constexpr int kFirstFrameRuns = 21;
 constexpr int kMovesEachWay = 10;
 
-// First frame: from the start of the process until the screen it waits on is out, median of several runs.
-std::optional<double> firstFrameMs(const Program& program, const std::filesystem::path& folder) {
-  std::vector<double> times;
+// First frames: from the start of the process until the screen it waits on is out, the median of several
+// starts of each program. The programs take turns, one start each a round, so a slower spell of the machine
+// falls on all of them alike. Nothing for a program that once failed to show it.
+std::vector<std::optional<double>> firstFramesMs(const std::vector<const Program*>& programs,
+                                                 const std::filesystem::path& folder) {
+  std::vector<std::vector<double>> times(programs.size());
+  std::vector<bool> failed(programs.size(), false);
   for (int i = 0; i < kFirstFrameRuns; ++i) {
-    Run run(program, folder);
-    if (!run.started() || !run.readUntil(program.firstFrame)) return std::nullopt;
-    run.readUntilQuiet(50ms);  // the frame is out with the last byte of the burst that carries its text
-    times.push_back(std::chrono::duration<double, std::milli>(run.lastByteAt()).count());
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+      if (failed[k]) continue;
+      Run run(*programs[k], folder);
+      if (!run.started() || !run.readUntil(programs[k]->firstFrame)) {
+        failed[k] = true;
+        continue;
+      }
+      run.readUntilQuiet(50ms);  // the frame is out with the last byte of the burst that carries its text
+      times[k].push_back(std::chrono::duration<double, std::milli>(run.lastByteAt()).count());
+    }
   }
-  return median(times);
+  std::vector<std::optional<double>> medians(programs.size());
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    if (!failed[k]) medians[k] = median(times[k]);
+  }
+  return medians;
 }
 
 struct Idle {
@@ -497,9 +511,8 @@ int main() {
   };
 
   // First frames, side by side.
-  std::optional<double> first[5];
-  const Program* everyone[] = {&kGuide, &kFormulator, &kDialog, &kWhiptail, &kProbe};
-  for (int k = 0; k < 5; ++k) first[k] = firstFrameMs(*everyone[k], folder.path());
+  const std::vector<const Program*> everyone{&kGuide, &kFormulator, &kDialog, &kWhiptail, &kProbe};
+  const std::vector<std::optional<double>> first = firstFramesMs(everyone, folder.path());
   const std::string framesName = "first frame (median of " + std::to_string(kFirstFrameRuns) + ")";
   for (int k = 0; k < 5; ++k) {
     if (!first[k]) {
