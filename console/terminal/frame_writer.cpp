@@ -502,10 +502,10 @@ std::string FrameWriter::update(const Screen& model) {
   // not the last. A cleared screen is drawn in reading order alone: every cell is drawn, and a jump to
   // the next cell of a style costs more than a switch along the row (the guide's title: 3486 bytes in
   // reading order, 3687 and 3702 grouped), so weighing the others would only delay the frame.
-  const CellStyle common = commonStyle(target);
+  const int orders = fromBlank_ ? 1 : 3;
+  const CellStyle common = orders > 1 ? commonStyle(target) : CellStyle{};
   const std::optional<std::pair<int, int>> cursorPlace =
       placed ? std::optional(std::pair(cursorRow, cursorCol)) : std::nullopt;
-  const int orders = fromBlank_ ? 1 : 3;
   Plan best;
   std::size_t bestScore = std::string::npos;
   int bestOrder = -1;

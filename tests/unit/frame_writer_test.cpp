@@ -331,22 +331,17 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     // Formatting a motion from the terminal's description is slow: each one is made once, however often
     // it is used.
     std::map<std::string, int> made;
-    strings.cursorTo = [&made, make = strings.cursorTo](int row, int col) {
-      ++made["cursorTo " + std::to_string(row) + "," + std::to_string(col)];
-      return make(row, col);
+    auto counted = [&made](const char* name, auto make) {
+      return [&made, name, make](auto... at) {
+        std::string key = name;
+        ((key += " " + std::to_string(at)), ...);
+        ++made[key];
+        return make(at...);
+      };
     };
-    if (strings.rowTo) {
-      strings.rowTo = [&made, make = strings.rowTo](int row) {
-        ++made["rowTo " + std::to_string(row)];
-        return make(row);
-      };
-    }
-    if (strings.columnTo) {
-      strings.columnTo = [&made, make = strings.columnTo](int col) {
-        ++made["columnTo " + std::to_string(col)];
-        return make(col);
-      };
-    }
+    strings.cursorTo = counted("cursorTo", strings.cursorTo);
+    if (strings.rowTo) strings.rowTo = counted("rowTo", strings.rowTo);
+    if (strings.columnTo) strings.columnTo = counted("columnTo", strings.columnTo);
     FrameWriter writer(std::move(strings), c.depth);
     writer.setSize(c.lines, c.cols);
     EmulatedTerminal terminal(c.lines, c.cols, c.waitsAtLastColumn, c.backgroundErase);
