@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "console/testing/headless_terminal.h"
 #include "console/system/alsa_sound.h"
 #include "console/core/tune.h"

@@ -1,7 +1,7 @@
 # The layer rule as a build step: each folder of the console library and each program may include only the
 # layers below it, and only console/system (and what runs on it) may include the operating system's headers.
 # Programs see the facade and the few core headers it hands out, never what runs a console
-# (console_runner.h), and call none of the console's functions meant for tests (named ...ForTesting).
+# (console/facade/runner.h), and call none of the console's functions meant for tests (named ...ForTesting).
 # Run as: cmake -DSOURCE_DIR=<project root> -DSTAMP=<file written on success> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
 set(os_headers unistd.h fcntl.h filesystem ctime time.h csignal signal.h poll.h termios.h dlfcn.h pthread.h
@@ -9,9 +9,9 @@ set(os_headers unistd.h fcntl.h filesystem ctime time.h csignal signal.h poll.h 
 set(os_prefixes sys/ alsa/ cups/ ncursesw/)
 
 set(core console/core/)
-set(facade console/console.h)
-set(runner console/console_runner.h)
-set(program_view ${facade} console/app.h console/core/keys.h console/core/text_file.h console/core/printer.h
+set(facade console/facade/console.h)
+set(runner console/facade/runner.h)
+set(program_view ${facade} console/app/app.h console/core/keys.h console/core/text_file.h console/core/printer.h
     console/core/number_format.h console/core/number_read.h console/core/cp437.h)
 
 set(errors "")
@@ -58,10 +58,17 @@ function(check pattern os_allowed hooks_allowed)
   set(errors ${errors} PARENT_SCOPE)
 endfunction()
 
+# Every file of the console library lies in a layer's folder: a file loose at console/ belongs to no layer.
+file(GLOB loose LIST_DIRECTORIES false ${SOURCE_DIR}/console/*.h ${SOURCE_DIR}/console/*.cpp)
+foreach(file ${loose})
+  file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+  list(APPEND errors "${name} lies outside every layer's folder")
+endforeach()
+
 check("console/core/*" OFF ON ${core})
 check("console/terminal/*" OFF ON ${core} console/terminal/)
-check("console/console*" OFF ON ${core} ${facade} ${runner})
-check("console/app.*" ON ON ${core} ${facade} ${runner} console/app.h console/system/)
+check("console/facade/*" OFF ON ${core} console/facade/)
+check("console/app/*" ON ON ${core} console/facade/ console/app/ console/system/)
 check("console/system/*" ON ON ${core} console/terminal/ console/system/)
 check("console/testing/*" ON ON ${core} ${facade} ${runner} console/system/ console/testing/)
 check("guide/*" OFF OFF guide/ ${program_view})

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "formulator/ingredients.h"
 #include "formulator/screens.h"
 

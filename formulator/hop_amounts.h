@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "formulator/ingredients.h"
 #include "formulator/picker.h"
 #include "formulator/recipe.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 
 namespace formulator {
 

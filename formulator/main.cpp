@@ -1,5 +1,5 @@
 // kavrolin: the home brewing recipe formulator.
-#include "console/app.h"
+#include "console/app/app.h"
 #include "formulator/formulator.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "formulator/recipe.h"
 
 namespace formulator {

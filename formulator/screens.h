@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "formulator/ingredients.h"
 #include "formulator/recipe.h"
 

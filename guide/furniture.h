@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 
 namespace guide {
 

@@ -1,5 +1,5 @@
 // keldrim: the home brewing guide.
-#include "console/app.h"
+#include "console/app/app.h"
 #include "guide/guide.h"
 
 namespace {

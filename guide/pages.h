@@ -1,7 +1,7 @@
 // Drawing the reading matter: a topic's pages, each followed by a key wait, and the framed section menus.
 #pragma once
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "guide/page_model.h"
 
 namespace guide {

@@ -1,7 +1,7 @@
 // The recipe list viewer: "recipe.lst" shown page by page, pages broken by lines of a single "~".
 #pragma once
 
-#include "console/console.h"
+#include "console/facade/console.h"
 
 namespace guide {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/console_runner.h"
+#include "console/facade/console.h"
+#include "console/facade/runner.h"
 #include "console/core/terminal.h"
 #include "console/system/system_clock.h"
 #include "console/system/system_files.h"

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/app.h"
-#include "console/console_runner.h"
+#include "console/app/app.h"
+#include "console/facade/runner.h"
 #include "console/core/keys.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "console/testing/headless_terminal.h"
 #include "console/core/tune.h"
 #include "guide/furniture.h"

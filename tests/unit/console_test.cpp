@@ -1,5 +1,5 @@
 // The console facade: argument checks, key polling, and the endings with their reports.
-#include "console/console.h"
+#include "console/facade/console.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "console/core/printer.h"
 #include "console/core/text_file.h"
 #include "console/testing/headless_terminal.h"

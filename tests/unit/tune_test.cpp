@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "console/testing/headless_terminal.h"
 
 namespace con {

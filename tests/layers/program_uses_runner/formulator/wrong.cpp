@@ -1,2 +1,2 @@
 // A program reaching for what only runs a console.
-#include "console/console_runner.h"
+#include "console/facade/runner.h"

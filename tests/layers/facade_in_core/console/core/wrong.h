@@ -1,4 +1,4 @@
 // A pure part that reaches up to the facade.
 #pragma once
 
-#include "console/console.h"
+#include "console/facade/console.h"

@@ -48,7 +48,7 @@ struct ProgramInfo {
 
 // The console implements the narrow interfaces its own parts report through (files, the printer stream, the
 // line editor). Everything public here is for the programs; what runs a console (runApp, the test support)
-// sees a little more through RunnerAccess (console_runner.h), which programs never include.
+// sees a little more through RunnerAccess (runner.h), which programs never include.
 class Console final : public FileHost, public KeySource, public TextWriter {
  public:
   Console(const Devices& devices, ProgramInfo program);

@@ -1,5 +1,5 @@
 // The console's printer channel: opened on first use, and what is left submitted at the end of the run.
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "console/core/printer.h"
 
 namespace con {

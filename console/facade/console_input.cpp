@@ -1,5 +1,5 @@
 // The console's prompted input: each kind of request over the one line editor and its re-prompts.
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "console/core/line_input.h"
 
 namespace con {

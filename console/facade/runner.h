@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
+#include "console/facade/console.h"
 
 namespace con {
 

@@ -1,5 +1,5 @@
-// The console's template output on the screen, and today's date.
-#include "console/console.h"
+// The console's field output on the screen (the writer's sink and its template failures), and today's date.
+#include "console/facade/console.h"
 #include "console/core/number_format.h"
 
 namespace con {

@@ -1,5 +1,5 @@
 // The console's tune playing: the screen is brought up to date first, so it shows while the tune holds.
-#include "console/console.h"
+#include "console/facade/console.h"
 #include "console/core/tune.h"
 
 namespace con {

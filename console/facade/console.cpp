@@ -1,10 +1,10 @@
 // The console facade's screen, key and ending operations.
-#include "console/console.h"
+#include "console/facade/console.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "console/console_runner.h"
+#include "console/facade/runner.h"
 #include "console/core/printer.h"
 #include "console/core/tune.h"
 

@@ -1,5 +1,5 @@
 // Runs a program on the real devices and turns its ending into an exit status.
-#include "console/app.h"
+#include "console/app/app.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "console/console_runner.h"
+#include "console/facade/runner.h"
 #include "console/system/alsa_sound.h"
 #include "console/system/cups_printer.h"
 #include "console/system/keyboard.h"

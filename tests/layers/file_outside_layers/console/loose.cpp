@@ -1,0 +1,2 @@
+// A file of the console library outside every layer folder.
+namespace con {}
