@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const con::UsingText out = con::formatUsing(fieldTemplate, values);
-  require(out.error == 0 || out.error == 5 || out.error == 13);
+  require(!out.error || out.error == con::ErrorNumber::kIllegalFunctionCall ||
+          out.error == con::ErrorNumber::kTypeMismatch);
   return 0;
 }

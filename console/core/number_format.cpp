@@ -286,10 +286,10 @@ UsingText formatUsing(std::string_view fieldTemplate, const std::vector<UsingVal
     if (s.kind == Segment::Kind::Literal) continue;
     anyField = true;
     if (s.kind == Segment::Kind::Number && fieldWidth(s) > kMaxFieldWidth) {
-      return {{}, err::kIllegalFunctionCall};
+      return {{}, ErrorNumber::kIllegalFunctionCall};
     }
   }
-  if (!anyField) return {{}, err::kIllegalFunctionCall};
+  if (!anyField) return {{}, ErrorNumber::kIllegalFunctionCall};
 
   UsingText result;
   std::size_t at = 0;  // the reading position, as a segment index
@@ -302,7 +302,7 @@ UsingText formatUsing(std::string_view fieldTemplate, const std::vector<UsingVal
       result.text += segments[at++].literal;
     }
     if (!formatValue(value, segments[at], result.text)) {
-      result.error = err::kTypeMismatch;
+      result.error = ErrorNumber::kTypeMismatch;
       return result;
     }
     ++at;

@@ -1,10 +1,13 @@
 // Text forms of numbers: the plain form, field templates, and the date text (pure functions, no I/O).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "console/core/runtime_error.h"
 
 namespace con {
 
@@ -17,11 +20,11 @@ std::string plainNumberText(float value);
 std::string plainNumberText(int value);
 
 // The text of one template statement (without its end of line) and the run-time error it met, if any:
-// 0, 5 (no field, or a numeric field of 25 positions or more) or 13 (a value of the wrong kind for its
-// field). On an error, `text` holds what was written before it.
+// an illegal function call (no field, or a numeric field of 25 positions or more) or a type mismatch (a
+// value of the wrong kind for its field). On an error, `text` holds what was written before it.
 struct UsingText {
   std::string text;
-  int error = 0;
+  std::optional<ErrorNumber> error;
 };
 UsingText formatUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values);
 

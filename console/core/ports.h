@@ -8,6 +8,7 @@
 
 #include "console/core/file_system.h"
 #include "console/core/keys.h"
+#include "console/core/runtime_error.h"
 
 namespace con {
 
@@ -15,7 +16,7 @@ namespace con {
 // for the line on standard error; empty, the line is the error's message.
 class FaultSink {
  public:
-  [[noreturn]] void fatalError(int number, std::string why = {}) {
+  [[noreturn]] void fatalError(ErrorNumber number, std::string why = {}) {
     endWithError(number, std::move(why));
     std::abort();  // not reached: endWithError never returns
   }
@@ -27,7 +28,7 @@ class FaultSink {
 
  protected:
   ~FaultSink() = default;
-  virtual void endWithError(int number, std::string why) = 0;            // must not return
+  virtual void endWithError(ErrorNumber number, std::string why) = 0;    // must not return
   virtual void endWithReport(std::string message, std::string why) = 0;  // must not return
 };
 

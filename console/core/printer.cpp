@@ -32,13 +32,14 @@ bool notReadyReason(std::string_view r) {
 
 }  // namespace
 
-std::string printerFailure(const PrinterBackend* backend, int number) {
+std::string printerFailure(const PrinterBackend* backend, ErrorNumber number) {
   std::string reason = backend ? backend->failureReason() : std::string();
   if (reason.empty()) reason = errorMessage(number);
   return "printer: " + reason;
 }
 
-int queueErrorNumber(const QueueState& state, bool jobActive, const std::vector<std::string>& oldReasons) {
+std::optional<ErrorNumber> queueErrorNumber(const QueueState& state, bool jobActive,
+                                            const std::vector<std::string>& oldReasons) {
   if (state.stopped || jobActive) {
     bool paper = false, fault = false, notReady = false;
     for (const std::string& reason : state.reasons) {
@@ -53,12 +54,12 @@ int queueErrorNumber(const QueueState& state, bool jobActive, const std::vector<
         fault = true;
       }
     }
-    if (paper) return err::kOutOfPaper;
-    if (fault) return err::kDeviceFault;
-    if (notReady) return err::kDeviceTimeout;
+    if (paper) return ErrorNumber::kOutOfPaper;
+    if (fault) return ErrorNumber::kDeviceFault;
+    if (notReady) return ErrorNumber::kDeviceTimeout;
   }
-  if (!state.accepting || state.stopped) return err::kDeviceTimeout;
-  return 0;
+  if (!state.accepting || state.stopped) return ErrorNumber::kDeviceTimeout;
+  return std::nullopt;
 }
 
 void Printer::send(std::uint8_t ch) {
@@ -99,7 +100,7 @@ void Printer::writeField(std::string_view text, bool endLine) {
   if (endLine) this->endLine();
 }
 
-void Printer::templateFailed(int error, std::string_view fieldTemplate) {
+void Printer::templateFailed(ErrorNumber error, std::string_view fieldTemplate) {
   faults_.fatalError(error,
                      "printer: cannot print a value by the template \"" + std::string(fieldTemplate) + "\"");
 }
@@ -107,12 +108,12 @@ void Printer::templateFailed(int error, std::string_view fieldTemplate) {
 void Printer::submitPage() {
   std::string page = std::move(page_);
   page_.clear();
-  const int error = backend_.submit(page);
-  if (error != 0) faults_.fatalError(error, printerFailure(&backend_, error));
+  const std::optional<ErrorNumber> error = backend_.submit(page);
+  if (error) faults_.fatalError(*error, printerFailure(&backend_, *error));
 }
 
-int Printer::submitRest() {
-  if (page_.empty()) return 0;
+std::optional<ErrorNumber> Printer::submitRest() {
+  if (page_.empty()) return std::nullopt;
   std::string rest = std::move(page_);
   page_.clear();
   return backend_.submit(rest);

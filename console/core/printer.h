@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,15 +15,15 @@
 
 namespace con {
 
-// Delivers the printer's bytes. Every result is 0 or the run-time error number of the failure.
+// Delivers the printer's bytes. Every result is nothing, or the run-time error number of the failure.
 class PrinterBackend {
  public:
   virtual ~PrinterBackend() = default;
   // The printer is used for the first time: is it there and ready?
-  virtual int open() = 0;
+  virtual std::optional<ErrorNumber> open() = 0;
   // One page (or what was left at the end of the run) as one job. A job that failed is not left to print
   // later.
-  virtual int submit(std::string_view bytes) = 0;
+  virtual std::optional<ErrorNumber> submit(std::string_view bytes) = 0;
   // Why the last call failed, in the print system's words ("queue 'lab' is not accepting jobs"); empty when
   // there is nothing to add to the error's message.
   virtual std::string failureReason() const { return {}; }
@@ -40,7 +41,7 @@ class PrinterBackend {
 
 // The line for standard error after a printer error: the backend's own reason (if there is a backend and it
 // gives one), or the error's message.
-std::string printerFailure(const PrinterBackend* backend, int number);
+std::string printerFailure(const PrinterBackend* backend, ErrorNumber number);
 
 // What a print queue says about itself.
 struct QueueState {
@@ -49,11 +50,11 @@ struct QueueState {
   std::vector<std::string> reasons;  // state reason keywords, such as "media-empty-error" or "paused"
 };
 
-// The printer error a queue's state stands for, or 0 when it can print. Reasons linger after a fault has been
-// cleared, so they count only while the queue is stopped, or while a job is printing and they are not among
-// `oldReasons` (those the queue showed before the job was sent).
-int queueErrorNumber(const QueueState& state, bool jobActive,
-                     const std::vector<std::string>& oldReasons = {});
+// The printer error a queue's state stands for, or nothing when it can print. Reasons linger after a fault
+// has been cleared, so they count only while the queue is stopped, or while a job is printing and they are
+// not among `oldReasons` (those the queue showed before the job was sent).
+std::optional<ErrorNumber> queueErrorNumber(const QueueState& state, bool jobActive,
+                                            const std::vector<std::string>& oldReasons = {});
 
 // The first parallel printer as the programs see it: every byte is sent unchanged, printable bytes move the
 // print-head column, a CR is always followed by an LF, and lines are 80 wide. The bytes of a page are
@@ -68,15 +69,15 @@ class Printer final : public TextWriter {
 
   int column() const { return column_; }
   const std::string& pending() const { return page_; }
-  // Hands over what was collected since the last form feed; 0, or the backend's error number.
-  int submitRest();
+  // Hands over what was collected since the last form feed; nothing, or the backend's error number.
+  std::optional<ErrorNumber> submitRest();
   // Drops what was collected since the last form feed: the break key ends the copy before its page is out.
   void discardRest() { page_.clear(); }
 
  private:
   void writeItem(std::string_view item, bool endLine) override;  // the fit rule at width 80, then the bytes
   void writeField(std::string_view text, bool endLine) override;
-  void templateFailed(int error, std::string_view fieldTemplate) override;
+  void templateFailed(ErrorNumber error, std::string_view fieldTemplate) override;
   void send(std::uint8_t ch);
   void endLine();
   void submitPage();

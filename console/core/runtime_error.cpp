@@ -5,26 +5,37 @@
 
 namespace con {
 
-std::string_view errorMessage(int number) {
-  switch (number) {
-    case 5: return "Illegal function call";
-    case 6: return "Overflow";
-    case 13: return "Type mismatch";
-    case 24: return "Device timeout";
-    case 25: return "Device fault";
-    case 27: return "Out of paper";
-    case 53: return "File not found";
-    case 54: return "Bad file mode";
-    case 57: return "Device I/O error";
-    case 61: return "Disk full";
-    case 62: return "Input past end of file";
-    case 68: return "Device unavailable";
-    case 70: return "Permission denied";
-    case 71: return "Disk not ready";
-    case 72: return "Disk-media error";
-    case 75: return "Path/File access error";
-    default: return "Unprintable error";
+namespace {
+struct ErrorText {
+  ErrorNumber number;
+  std::string_view message;
+};
+
+constexpr ErrorText kMessages[] = {
+    {ErrorNumber::kIllegalFunctionCall, "Illegal function call"},
+    {ErrorNumber::kOverflow, "Overflow"},
+    {ErrorNumber::kTypeMismatch, "Type mismatch"},
+    {ErrorNumber::kDeviceTimeout, "Device timeout"},
+    {ErrorNumber::kDeviceFault, "Device fault"},
+    {ErrorNumber::kOutOfPaper, "Out of paper"},
+    {ErrorNumber::kFileNotFound, "File not found"},
+    {ErrorNumber::kBadFileMode, "Bad file mode"},
+    {ErrorNumber::kDeviceIoError, "Device I/O error"},
+    {ErrorNumber::kDiskFull, "Disk full"},
+    {ErrorNumber::kInputPastEnd, "Input past end of file"},
+    {ErrorNumber::kDeviceUnavailable, "Device unavailable"},
+    {ErrorNumber::kPermissionDenied, "Permission denied"},
+    {ErrorNumber::kDiskNotReady, "Disk not ready"},
+    {ErrorNumber::kDiskMediaError, "Disk-media error"},
+    {ErrorNumber::kPathFileAccess, "Path/File access error"},
+};
+}  // namespace
+
+std::string_view errorMessage(ErrorNumber number) {
+  for (const ErrorText& entry : kMessages) {
+    if (entry.number == number) return entry.message;
   }
+  return "Unprintable error";
 }
 
 std::string locationText(std::string_view moduleName, const ErrorSite& site) {

@@ -8,27 +8,28 @@
 
 namespace con {
 
-namespace err {
-inline constexpr int kIllegalFunctionCall = 5;
-inline constexpr int kOverflow = 6;
-inline constexpr int kTypeMismatch = 13;
-inline constexpr int kDeviceTimeout = 24;
-inline constexpr int kDeviceFault = 25;
-inline constexpr int kOutOfPaper = 27;
-inline constexpr int kBadFileMode = 54;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kDiskFull = 61;
-inline constexpr int kInputPastEnd = 62;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kDiskNotReady = 71;
-inline constexpr int kDiskMediaError = 72;
-inline constexpr int kPathFileAccess = 75;
-}  // namespace err
+// The run-time errors a run can end with, by the number the report is known by.
+enum class ErrorNumber : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kTypeMismatch = 13,
+  kDeviceTimeout = 24,
+  kDeviceFault = 25,
+  kOutOfPaper = 27,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccess = 75,
+};
 
-// The message of a run-time error; "Unprintable error" for numbers without one.
-std::string_view errorMessage(int number);
+// The message of a run-time error; "Unprintable error" for a number without one.
+std::string_view errorMessage(ErrorNumber number);
 
 // Where an error is reported: an optional program line label and the two address groups.
 struct ErrorSite {

@@ -29,10 +29,10 @@ bool opening(FileStep step) {
 
 }  // namespace
 
-int fileErrorNumber(int osError, FileStep step) {
+ErrorNumber fileErrorNumber(int osError, FileStep step) {
   switch (osError) {
     case ENOENT:
-      return step == FileStep::OpenInput ? err::kFileNotFound : err::kPathFileAccess;
+      return step == FileStep::OpenInput ? ErrorNumber::kFileNotFound : ErrorNumber::kPathFileAccess;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -41,22 +41,22 @@ int fileErrorNumber(int osError, FileStep step) {
     case ENAMETOOLONG:
     case ETXTBSY:
     case EEXIST:
-      return err::kPathFileAccess;
+      return ErrorNumber::kPathFileAccess;
     case EROFS:
-      return err::kPermissionDenied;
+      return ErrorNumber::kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return err::kDiskFull;
+      return ErrorNumber::kDiskFull;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
     case ESTALE:
-      return err::kDiskNotReady;
+      return ErrorNumber::kDiskNotReady;
     case EIO:
-      return step == FileStep::Read ? err::kDiskMediaError : err::kDeviceIoError;
+      return step == FileStep::Read ? ErrorNumber::kDiskMediaError : ErrorNumber::kDeviceIoError;
     default:
-      return opening(step) ? err::kPathFileAccess : err::kDeviceIoError;
+      return opening(step) ? ErrorNumber::kPathFileAccess : ErrorNumber::kDeviceIoError;
   }
 }
 
@@ -77,7 +77,7 @@ TextFile::~TextFile() {
   if (handle_) closeForEnding();
 }
 
-void TextFile::fail(int number, std::string_view why) {
+void TextFile::fail(ErrorNumber number, std::string_view why) {
   host_.fatalError(number, name_ + ": " + std::string(why));
 }
 
@@ -90,7 +90,8 @@ void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
   if (handle_) close();
   name_ = name;
   if (bufferSize < 1 || bufferSize > kMaxBufferSize) {
-    fail(err::kIllegalFunctionCall, "buffer size " + std::to_string(bufferSize) + " is outside 1 to 32767");
+    fail(ErrorNumber::kIllegalFunctionCall,
+         "buffer size " + std::to_string(bufferSize) + " is outside 1 to 32767");
   }
   OpenResult opened = files_.open(name_, mode);
   if (!opened.handle && !opened.reason.empty()) {
@@ -126,11 +127,11 @@ void TextFile::closeForEnding() {
 
 void TextFile::requireInput() {
   // A closed file or one opened for writing cannot be read.
-  if (!handle_ || mode_ != FileMode::Input) fail(err::kBadFileMode, "not open for reading");
+  if (!handle_ || mode_ != FileMode::Input) fail(ErrorNumber::kBadFileMode, "not open for reading");
 }
 
 void TextFile::requireOutput() {
-  if (!handle_ || mode_ == FileMode::Input) fail(err::kBadFileMode, "not open for writing");
+  if (!handle_ || mode_ == FileMode::Input) fail(ErrorNumber::kBadFileMode, "not open for writing");
 }
 
 // --- Reading ---
@@ -181,7 +182,7 @@ bool TextFile::atEnd() {
 void TextFile::readItem(std::string& text) {
   requireInput();
   skipSpaces();
-  if (peek() == kEnd) fail(err::kInputPastEnd, kNothingLeft);
+  if (peek() == kEnd) fail(ErrorNumber::kInputPastEnd, kNothingLeft);
   std::string item;
   if (peek() == '"') {
     advance();
@@ -208,7 +209,7 @@ void TextFile::readItem(std::string& text) {
 std::string TextFile::readNumberField() {
   requireInput();
   skipSpaces();
-  if (peek() == kEnd) fail(err::kInputPastEnd, kNothingLeft);
+  if (peek() == kEnd) fail(ErrorNumber::kInputPastEnd, kNothingLeft);
   std::string field;
   for (int ch = peek(); ch != kEnd && ch != ',' && ch != ' ' && ch != '\r'; ch = peek()) {
     advance();
@@ -222,20 +223,20 @@ std::string TextFile::readNumberField() {
 void TextFile::readItem(std::int16_t& whole) {
   const std::string field = readNumberField();
   const std::optional<std::int16_t> value = toWhole(textToNumber(field));
-  if (!value) fail(err::kOverflow, outOfRange(field, "a whole number"));
+  if (!value) fail(ErrorNumber::kOverflow, outOfRange(field, "a whole number"));
   whole = *value;
 }
 
 void TextFile::readItem(float& quantity) {
   const std::string field = readNumberField();
   const std::optional<float> value = toQuantity(textToNumber(field));
-  if (!value) fail(err::kOverflow, outOfRange(field, "a number"));
+  if (!value) fail(ErrorNumber::kOverflow, outOfRange(field, "a number"));
   quantity = *value;
 }
 
 std::string TextFile::readLine() {
   requireInput();
-  if (peek() == kEnd) fail(err::kInputPastEnd, kNothingLeft);
+  if (peek() == kEnd) fail(ErrorNumber::kInputPastEnd, kNothingLeft);
   std::string line;
   for (int ch = take(); ch != kEnd; ch = take()) {
     if (ch == '\r') {
@@ -281,7 +282,7 @@ void TextFile::writeItem(std::string_view item, bool endLine) {
   writeBytes(line);
 }
 
-void TextFile::templateFailed(int error, std::string_view fieldTemplate) {
+void TextFile::templateFailed(ErrorNumber error, std::string_view fieldTemplate) {
   fail(error, "cannot write a value by the template \"" + std::string(fieldTemplate) + "\"");
 }
 

@@ -18,7 +18,7 @@ namespace con {
 enum class FileStep { OpenInput, OpenOutput, Read, Write, Close };
 
 // The run-time error number for an operating-system error (errno) met at a step.
-int fileErrorNumber(int osError, FileStep step);
+ErrorNumber fileErrorNumber(int osError, FileStep step);
 
 // A file of code page 437 bytes with lines ended by CR LF; a Ctrl+Z byte or the physical end ends its data.
 // Every failure ends the program through the host's fatal report at its current error site. While open, the
@@ -72,10 +72,10 @@ class TextFile final : public OpenChannel, public TextWriter {
   void limitLength(std::size_t length, TextKind kind);
   void writeItem(std::string_view item, bool endLine) override;
   void writeField(std::string_view text, bool endLine) override { writeItem(text, endLine); }
-  void templateFailed(int error, std::string_view fieldTemplate) override;
+  void templateFailed(ErrorNumber error, std::string_view fieldTemplate) override;
   // Ends the run with `number`; `why` says what failed, after the file's name, for the line on standard
   // error.
-  [[noreturn]] void fail(int number, std::string_view why);
+  [[noreturn]] void fail(ErrorNumber number, std::string_view why);
   [[noreturn]] void failWithSystemError(int osError, FileStep step);
 
   FileHost& host_;

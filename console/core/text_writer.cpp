@@ -7,12 +7,12 @@ namespace con {
 
 void TextWriter::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
   const UsingText out = formatUsing(fieldTemplate, values);
-  if (out.error == 0) {
+  if (!out.error) {
     writeField(out.text, endLine);
     return;
   }
   writeField(out.text, false);  // what came before the error is written
-  templateFailed(out.error, fieldTemplate);
+  templateFailed(*out.error, fieldTemplate);
   std::abort();  // not reached: templateFailed never returns
 }
 

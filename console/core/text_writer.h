@@ -26,7 +26,7 @@ class TextWriter {
   // Template output as it is: no item keeps whole across a line end there.
   virtual void writeField(std::string_view text, bool endLine) = 0;
   // Ends the run with a template's error; must not return.
-  virtual void templateFailed(int error, std::string_view fieldTemplate) = 0;
+  virtual void templateFailed(ErrorNumber error, std::string_view fieldTemplate) = 0;
 };
 
 }  // namespace con

@@ -30,7 +30,7 @@ void Console::clearScreen() { screen_.clear(); }
 void Console::setColor(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) {
   if ((!foreground && !background && !border) || !inRange(foreground, 0, 31) || !inRange(background, 0, 15) ||
       !inRange(border, 0, 15)) {
-    fatalError(err::kIllegalFunctionCall,
+    fatalError(ErrorNumber::kIllegalFunctionCall,
                "setColor: a colour out of range (foreground 0 to 31, background and border 0 to 15)");
   }
   if (foreground) screen_.setForeground(*foreground);
@@ -40,7 +40,7 @@ void Console::setColor(std::optional<int> foreground, std::optional<int> backgro
 
 void Console::locate(std::optional<int> row, std::optional<int> column, std::optional<int> cursorVisible) {
   if (!inRange(row, 1, 25) || !inRange(column, 1, 80) || !inRange(cursorVisible, 0, 1)) {
-    fatalError(err::kIllegalFunctionCall,
+    fatalError(ErrorNumber::kIllegalFunctionCall,
                "locate: out of range (row 1 to 25, column 1 to 80, cursor 0 or 1)");
   }
   screen_.moveCursor(row.value_or(screen_.row()), column.value_or(screen_.col()));
@@ -161,11 +161,13 @@ void Console::endProgram() {
   exitNow(exit_status::kNormal);
 }
 
-void Console::fatalError(int number, std::string why) { fatalError(number, site_, std::move(why)); }
+void Console::fatalError(ErrorNumber number, std::string why) {
+  fatalError(number, site_, std::move(why));
+}
 
-void Console::fatalError(int number, const ErrorSite& site, std::string why) {
+void Console::fatalError(ErrorNumber number, const ErrorSite& site, std::string why) {
   if (why.empty()) why = errorMessage(number);
-  if (number == err::kFileNotFound) {
+  if (number == ErrorNumber::kFileNotFound) {
     // Where the program looked, and where the files it needs can be had.
     std::string where;
     if (!program_.folder.empty()) where = "in " + program_.folder;

@@ -100,8 +100,8 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   // what really failed, naming the file and the system's reason ("hop.dat: No such file or directory") or the
   // printer's. Without it the line is the report's message. The first failure of a run gives the line.
   // Where a failure is reported is set by an ErrorSiteScope (below).
-  [[noreturn]] void fatalError(int number, std::string why = {});
-  [[noreturn]] void fatalError(int number, const ErrorSite& site, std::string why = {});
+  [[noreturn]] void fatalError(ErrorNumber number, std::string why = {});
+  [[noreturn]] void fatalError(ErrorNumber number, const ErrorSite& site, std::string why = {});
   [[noreturn]] void fatalError(std::string_view message, std::string why = {});  // a report of our own
   [[noreturn]] void breakEnding();  // as the interrupt key ends the formulator: "*Break*", then the key wait
 
@@ -122,13 +122,13 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   void present();     // brings the terminal up to date now (before a tune holds the program)
   void checkBreak();  // looks through pending input for the interrupt key
   // A printer error, explained in the words of the print system (the backend's failure reason).
-  [[noreturn]] void printerError(int number);
+  [[noreturn]] void printerError(ErrorNumber number);
   std::size_t keyRoom() const;
-  void endWithError(int number, std::string why) override { fatalError(number, std::move(why)); }
+  void endWithError(ErrorNumber number, std::string why) override { fatalError(number, std::move(why)); }
   void endWithReport(std::string message, std::string why) override { fatalError(message, std::move(why)); }
   void writeItem(std::string_view item, bool endLine) override;
   void writeField(std::string_view text, bool endLine) override;
-  void templateFailed(int error, std::string_view fieldTemplate) override;
+  void templateFailed(ErrorNumber error, std::string_view fieldTemplate) override;
   [[noreturn]] void finishWithReport(std::string_view message, std::string_view location, std::string why);
   [[noreturn]] void waitForEndingKey(int status);
   [[noreturn]] void exitNow(int status);

@@ -9,7 +9,7 @@ void Console::writeField(std::string_view text, bool endLine) {
   if (endLine) screen_.newline();
 }
 
-void Console::templateFailed(int error, std::string_view fieldTemplate) {
+void Console::templateFailed(ErrorNumber error, std::string_view fieldTemplate) {
   fatalError(error, "putUsing: cannot show a value by the template \"" + std::string(fieldTemplate) + "\"");
 }
 

@@ -6,9 +6,10 @@ namespace con {
 
 Printer& Console::printer() {
   if (!printer_) {
-    if (devices_.printer == nullptr) fatalError(err::kDeviceUnavailable, "printer: there is no printer");
-    const int error = devices_.printer->open();
-    if (error != 0) printerError(error);
+    if (devices_.printer == nullptr)
+      fatalError(ErrorNumber::kDeviceUnavailable, "printer: there is no printer");
+    const std::optional<ErrorNumber> error = devices_.printer->open();
+    if (error) printerError(*error);
     printer_ = std::make_unique<Printer>(*this, *devices_.printer);
   }
   return *printer_;
@@ -17,10 +18,12 @@ Printer& Console::printer() {
 // A normal end reports a failed last job; an ending already under way cannot report a second failure.
 void Console::finishPrinter() {
   if (!printer_) return;
-  const int error = printer_->submitRest();
-  if (error != 0 && !ending_) printerError(error);
+  const std::optional<ErrorNumber> error = printer_->submitRest();
+  if (error && !ending_) printerError(*error);
 }
 
-void Console::printerError(int number) { fatalError(number, printerFailure(devices_.printer, number)); }
+void Console::printerError(ErrorNumber number) {
+  fatalError(number, printerFailure(devices_.printer, number));
+}
 
 }  // namespace con

@@ -8,7 +8,7 @@ void Console::playTune(std::string_view tune) {
   present();
   if (!tunes_) tunes_ = std::make_unique<TunePlayer>(devices_.clock, devices_.sound);
   if (!tunes_->play(tune))
-    fatalError(err::kIllegalFunctionCall, "playTune: not a tune: \"" + std::string(tune) + "\"");
+    fatalError(ErrorNumber::kIllegalFunctionCall, "playTune: not a tune: \"" + std::string(tune) + "\"");
   checkBreak();  // a signal that cut the tune short ends the run now
 }
 

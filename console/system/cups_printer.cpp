@@ -51,7 +51,7 @@ struct CupsCalls {
 
 // A failure and its reason in the print system's words.
 struct Failure {
-  int number = 0;
+  std::optional<ErrorNumber> number;
   std::string reason;
   bool ending = false;  // the watch was given up because the program is ending: no error to report
 };
@@ -164,16 +164,16 @@ std::string queueText(const char* queue) {
 }
 
 // What a queue's state that stops printing means, for the reason of its error.
-Failure queueFailure(const char* queue, const QueueState& state, int number) {
+Failure queueFailure(const char* queue, const QueueState& state, ErrorNumber number) {
   std::string reasons;
   for (const std::string& r : state.reasons) {
     if (r != "none") reasons += (reasons.empty() ? " (" : ", ") + r;
   }
   if (!reasons.empty()) reasons += ")";
   switch (number) {
-    case err::kOutOfPaper:
+    case ErrorNumber::kOutOfPaper:
       return {number, queueText(queue) + " is out of paper" + reasons};
-    case err::kDeviceFault:
+    case ErrorNumber::kDeviceFault:
       return {number, queueText(queue) + " reports a fault" + reasons};
     default:
       if (!state.accepting) return {number, queueText(queue) + " is not accepting jobs"};
@@ -183,21 +183,21 @@ Failure queueFailure(const char* queue, const QueueState& state, int number) {
 }
 
 Failure unanswered(const CupsCalls& c, const char* queue) {
-  return {err::kDeviceIoError, queueText(queue) + ": " + c.cupsLastErrorString()};
+  return {ErrorNumber::kDeviceIoError, queueText(queue) + ": " + c.cupsLastErrorString()};
 }
 
 // Why a job could not even be created.
 Failure creationFailure(const CupsCalls& c, http_t* http, const char* queue) {
   switch (c.cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-      return {err::kDeviceTimeout, queueText(queue) + " is not accepting jobs"};
+      return {ErrorNumber::kDeviceTimeout, queueText(queue) + " is not accepting jobs"};
     case IPP_STATUS_ERROR_NOT_FOUND:
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-      return {err::kDeviceUnavailable, queueText(queue) + ": " + c.cupsLastErrorString()};
+      return {ErrorNumber::kDeviceUnavailable, queueText(queue) + ": " + c.cupsLastErrorString()};
     default: {
       // A lost connection reads as an internal error: if the destination is gone too, there is no printer.
       Failure failure = unanswered(c, queue);
-      if (!defaultDestination(c, http)) failure.number = err::kDeviceUnavailable;
+      if (!defaultDestination(c, http)) failure.number = ErrorNumber::kDeviceUnavailable;
       return failure;
     }
   }
@@ -211,9 +211,9 @@ Failure sendDocument(const CupsCalls& c, http_t* http, const char* queue, int jo
   }
   const bool written = c.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   const ipp_status_t finished = c.cupsFinishDocument(http, queue);
-  if (!written) return {err::kDeviceIoError, queueText(queue) + ": the job's data could not be sent"};
+  if (!written) return {ErrorNumber::kDeviceIoError, queueText(queue) + ": the job's data could not be sent"};
   if (finished == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
-    return {err::kDeviceTimeout, queueText(queue) + " is not accepting jobs"};
+    return {ErrorNumber::kDeviceTimeout, queueText(queue) + " is not accepting jobs"};
   }
   if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) return unanswered(c, queue);
   return {};
@@ -222,7 +222,7 @@ Failure sendDocument(const CupsCalls& c, http_t* http, const char* queue, int jo
 // The server stopped answering after it took the job: nothing can cancel it now, and a server that comes back
 // prints what it kept, so say so rather than let the user print the page twice.
 Failure lostWithJob(const char* queue, int job) {
-  return {err::kDeviceIoError,
+  return {ErrorNumber::kDeviceIoError,
           "job " + std::to_string(job) + " on " + queueText(queue) +
               ": the print server stopped answering; the job may still print when it is back"};
 }
@@ -238,16 +238,18 @@ Failure watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, co
     if (!state) return lostWithJob(queue, job);
     if (*state == IPP_JSTATE_COMPLETED) return {};
     if (*state == IPP_JSTATE_CANCELED || *state == IPP_JSTATE_ABORTED) {
-      return {err::kDeviceIoError, "job " + std::to_string(job) + " on " + queueText(queue) + " was " +
-                                       (*state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted")};
+      return {ErrorNumber::kDeviceIoError, "job " + std::to_string(job) + " on " + queueText(queue) +
+                                               " was " +
+                                               (*state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted")};
     }
     const std::optional<QueueState> queueNow = queueState(c, http, queue);
     if (!queueNow) return lostWithJob(queue, job);
-    const int error = queueErrorNumber(*queueNow, *state == IPP_JSTATE_PROCESSING, oldReasons);
-    if (error != 0) return queueFailure(queue, *queueNow, error);
+    const std::optional<ErrorNumber> error =
+        queueErrorNumber(*queueNow, *state == IPP_JSTATE_PROCESSING, oldReasons);
+    if (error) return queueFailure(queue, *queueNow, *error);
     const Nanos now = clock.now();
     if (now >= deadline) return {};  // still queued on a working printer: it prints in its turn
-    if (ending()) return {0, {}, true};
+    if (ending()) return {std::nullopt, {}, true};
     clock.sleepUntil(std::min(now + pause, deadline));
     pause = std::min(pause * 2, kLongestPause);
   }
@@ -261,8 +263,8 @@ std::string noServer(const CupsCalls& c) {
 
 }  // namespace
 
-int CupsPrinter::fail(const Failure& failure) {
-  return fail(failure.number, failure.reason);
+ErrorNumber CupsPrinter::fail(const Failure& failure) {
+  return fail(*failure.number, failure.reason);
 }
 
 CupsPrinter::CupsPrinter(Clock& clock, std::string jobTitle, Nanos watchLimit, std::string library)
@@ -278,46 +280,48 @@ const CupsCalls* CupsPrinter::calls() {
   return calls_.get();
 }
 
-int CupsPrinter::fail(int number, std::string reason) {
+ErrorNumber CupsPrinter::fail(ErrorNumber number, std::string reason) {
   reason_ = std::move(reason);
   return number;
 }
 
-int CupsPrinter::open() {
+std::optional<ErrorNumber> CupsPrinter::open() {
   const CupsCalls* c = calls();
   if (c == nullptr)
-    return fail(err::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded");
+    return fail(ErrorNumber::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded");
   const Connection http = connectToServer(*c);
-  if (!http) return fail(err::kDeviceUnavailable, noServer(*c));
+  if (!http) return fail(ErrorNumber::kDeviceUnavailable, noServer(*c));
   const Destination dest = defaultDestination(*c, http.get());
-  if (!dest) return fail(err::kDeviceUnavailable, kNoDestination);
+  if (!dest) return fail(ErrorNumber::kDeviceUnavailable, kNoDestination);
   const std::optional<QueueState> state = queueState(*c, http.get(), dest->name);
   if (!state) return fail(unanswered(*c, dest->name));
-  const int error = queueErrorNumber(*state, false);
-  return error == 0 ? 0 : fail(queueFailure(dest->name, *state, error));
+  const std::optional<ErrorNumber> error = queueErrorNumber(*state, false);
+  if (!error) return std::nullopt;
+  return fail(queueFailure(dest->name, *state, *error));
 }
 
-int CupsPrinter::submit(std::string_view bytes) {
+std::optional<ErrorNumber> CupsPrinter::submit(std::string_view bytes) {
   const CupsCalls* c = calls();
   if (c == nullptr)
-    return fail(err::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded");
+    return fail(ErrorNumber::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded");
   const Connection connection = connectToServer(*c);
-  if (!connection) return fail(err::kDeviceUnavailable, noServer(*c));
+  if (!connection) return fail(ErrorNumber::kDeviceUnavailable, noServer(*c));
   http_t* http = connection.get();
   const Destination dest = defaultDestination(*c, http);
-  if (!dest) return fail(err::kDeviceUnavailable, kNoDestination);
+  if (!dest) return fail(ErrorNumber::kDeviceUnavailable, kNoDestination);
   const std::optional<QueueState> before = queueState(*c, http, dest->name);
   const int job = c->cupsCreateJob(http, dest->name, jobTitle_.c_str(), 0, nullptr);
   if (job == 0) return fail(creationFailure(*c, http, dest->name));
   Failure failure = sendDocument(*c, http, dest->name, job, jobTitle_, bytes);
-  if (failure.number == 0) {
+  if (!failure.number) {
     failure =
         watchJob(*c, http, clock_, watchLimit_, dest->name, job,
                  before ? before->reasons : std::vector<std::string>{}, [this] { return endingRequested(); });
   }
-  if (failure.number == 0 && !failure.ending) return 0;
+  if (!failure.number && !failure.ending) return std::nullopt;
   c->cupsCancelJob2(http, dest->name, job, 0);
-  return failure.ending ? 0 : fail(failure);
+  if (failure.ending) return std::nullopt;
+  return fail(failure);
 }
 
 }  // namespace con

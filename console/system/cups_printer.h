@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,16 +32,16 @@ class CupsPrinter final : public PrinterBackend {
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
 
-  int open() override;
-  int submit(std::string_view bytes) override;
+  std::optional<ErrorNumber> open() override;
+  std::optional<ErrorNumber> submit(std::string_view bytes) override;
   std::string failureReason() const override { return reason_; }
 
  private:
   // The library's calls, loaded on the first use; null when it cannot be loaded.
   const CupsCalls* calls();
   // Keeps the reason of a failure for failureReason and returns its error number.
-  int fail(int number, std::string reason);
-  int fail(const Failure& failure);
+  ErrorNumber fail(ErrorNumber number, std::string reason);
+  ErrorNumber fail(const Failure& failure);
 
   Clock& clock_;
   std::string jobTitle_;

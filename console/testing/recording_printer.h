@@ -1,6 +1,7 @@
 // A printer backend for tests: keeps every job's bytes and fails on request.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,24 +12,24 @@ namespace con::testing {
 
 class RecordingPrinter final : public PrinterBackend {
  public:
-  int open() override {
+  std::optional<ErrorNumber> open() override {
     ++opens;
     return openError;
   }
-  int submit(std::string_view bytes) override {
-    if (submitError != 0) {
+  std::optional<ErrorNumber> submit(std::string_view bytes) override {
+    if (submitError) {
       failed.emplace_back(bytes);
       return submitError;
     }
     jobs.emplace_back(bytes);
-    return 0;
+    return std::nullopt;
   }
 
   std::string failureReason() const override { return reason; }
 
-  int openError = 0;    // e.g. 68: there is no printer
-  int submitError = 0;  // e.g. 27: out of paper
-  std::string reason;   // what failureReason says
+  std::optional<ErrorNumber> openError;    // e.g. there is no printer
+  std::optional<ErrorNumber> submitError;  // e.g. out of paper
+  std::string reason;                      // what failureReason says
   int opens = 0;
   std::vector<std::string> jobs;    // delivered, in order
   std::vector<std::string> failed;  // refused with submitError

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
       const con::Key key = console.pollKey();
       if (key.none()) continue;
       if (key == con::keys::character(17)) console.endProgram();
-      if (key == con::keys::character(5)) console.fatalError(53);
+      if (key == con::keys::character(5)) console.fatalError(con::ErrorNumber::kFileNotFound);
       if (key == con::keys::character(14)) continue;
       if (key == con::keys::character(20)) throw std::runtime_error("an escaped failure");
       if (key == con::keys::character(15)) {

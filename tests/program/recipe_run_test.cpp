@@ -283,12 +283,14 @@ TEST(PrintOffer, AnswersThatPrintAndAnswersThatDoNot) {
 
 TEST(PrintOffer, PrinterFailureEndsWithTheReportAtLine120) {
   struct Case {
-    int openError, submitError;
+    std::optional<con::ErrorNumber> openError, submitError;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {68, 0, "Device unavailable in line 120 of module KAVROLIN at address "},
-      {0, 27, "Out of paper in line 120 of module KAVROLIN at address "},
+      {con::ErrorNumber::kDeviceUnavailable,
+       {},
+       "Device unavailable in line 120 of module KAVROLIN at address "},
+      {{}, con::ErrorNumber::kOutOfPaper, "Out of paper in line 120 of module KAVROLIN at address "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

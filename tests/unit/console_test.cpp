@@ -141,7 +141,7 @@ TEST(ConsoleEndings, FatalReportKeepsTheCellColours) {
     c.putLine("screen text");
     c.setColor(14, 0);
     const ErrorSiteScope site(c, ErrorSite{120, 0x1234, 0xABCD});
-    c.fatalError(err::kFileNotFound);
+    c.fatalError(ErrorNumber::kFileNotFound);
   });
   EXPECT_EQ(status, exit_status::kFatal);
   EXPECT_EQ(h.row(1), "screen text");
@@ -174,15 +174,15 @@ TEST(ConsoleEndings, AFailureIsReportedAtTheSiteInScope) {
     Harness h("KAVROLIN");
     h.terminal.setRedirected(true);
     h.run([&](Console& con) {
-      if (c.failAt == 0) con.fatalError(err::kDiskFull);
+      if (c.failAt == 0) con.fatalError(ErrorNumber::kDiskFull);
       const ErrorSiteScope outer(con, ErrorSite{120, 0x1A2F, 0x0C14});
-      if (c.failAt == 1) con.fatalError(err::kDiskFull);
+      if (c.failAt == 1) con.fatalError(ErrorNumber::kDiskFull);
       {
         ErrorSiteScope inner(con, ErrorSite{120, 0x1C4E, 0x0A10});
         inner.moveTo(ErrorSite{std::nullopt, 0x1C4E, 0x0A3E});
-        if (c.failAt == 2) con.fatalError(err::kDiskFull);
+        if (c.failAt == 2) con.fatalError(ErrorNumber::kDiskFull);
       }
-      con.fatalError(err::kDiskFull);
+      con.fatalError(ErrorNumber::kDiskFull);
     });
     EXPECT_NE(h.text().find(std::string("Disk full ") + c.location), std::string::npos) << h.text();
   }
@@ -191,7 +191,7 @@ TEST(ConsoleEndings, AFailureIsReportedAtTheSiteInScope) {
 TEST(ConsoleEndings, UnknownErrorNumberAndOwnMessages) {
   Harness h("KELDRIM");
   h.terminal.script({"q"});
-  h.run([](Console& c) { c.fatalError(99); });
+  h.run([](Console& c) { c.fatalError(static_cast<ErrorNumber>(99)); });
   EXPECT_EQ(h.row(2), "Unprintable error in module KELDRIM  at address 0000:0000");
   Harness own("KAVROLIN");
   own.terminal.script({"q"});
@@ -202,7 +202,7 @@ TEST(ConsoleEndings, UnknownErrorNumberAndOwnMessages) {
 TEST(ConsoleEndings, RedirectionSkipsTheKeyWait) {
   Harness h("KELDRIM");
   h.terminal.setRedirected(true);
-  EXPECT_EQ(h.run([](Console& c) { c.fatalError(err::kFileNotFound); }), exit_status::kFatal);
+  EXPECT_EQ(h.run([](Console& c) { c.fatalError(ErrorNumber::kFileNotFound); }), exit_status::kFatal);
   EXPECT_EQ(h.text().find("Hit any key"), std::string::npos);
   EXPECT_EQ(h.terminal.waits(), 0);
 }
@@ -255,7 +255,7 @@ TEST(ConsoleEndings, EveryEndingClosesTheOpenFile) {
     h.run([&](Console& c) {
       static_cast<FileHost&>(c).openChannel(&channel);
       if (kind == 0) c.endProgram();
-      if (kind == 1) c.fatalError(err::kDiskFull);
+      if (kind == 1) c.fatalError(ErrorNumber::kDiskFull);
       c.waitKey();
     });
     EXPECT_EQ(channel.closed, 1) << kind;

@@ -86,7 +86,7 @@ TEST(ErrorLine, FilesNameThemselvesAndTheSystemsReason) {
        "locate: out of range (row 1 to 25, column 1 to 80, cursor 0 or 1)", "Illegal function call"},
       {"a bad tune", [](Console& c) { c.playTune("Q"); }, samples, "playTune: not a tune: \"Q\"",
        "Illegal function call"},
-      {"an error with nothing to add", [](Console& c) { c.fatalError(err::kDiskNotReady); }, samples,
+      {"an error with nothing to add", [](Console& c) { c.fatalError(ErrorNumber::kDiskNotReady); }, samples,
        "Disk not ready", "Disk not ready"},
   };
   for (const Case& c : cases) {
@@ -101,17 +101,22 @@ TEST(ErrorLine, FilesNameThemselvesAndTheSystemsReason) {
 TEST(ErrorLine, ThePrinterSaysWhyInItsOwnWords) {
   struct Case {
     const char* what;
-    int openError, submitError;
+    std::optional<ErrorNumber> openError, submitError;
     std::string reason;
     std::string line;
   };
   const Case cases[] = {
-      {"no destination", err::kDeviceUnavailable, 0,
+      {"no destination",
+       ErrorNumber::kDeviceUnavailable,
+       {},
        "no default destination (set one with lpoptions -d, or PRINTER)",
        "printer: no default destination (set one with lpoptions -d, or PRINTER)"},
-      {"a queue that rejects the page", 0, err::kDeviceTimeout, "queue 'lab' is not accepting jobs",
+      {"a queue that rejects the page",
+       {},
+       ErrorNumber::kDeviceTimeout,
+       "queue 'lab' is not accepting jobs",
        "printer: queue 'lab' is not accepting jobs"},
-      {"a backend with nothing to add", 0, err::kOutOfPaper, "", "printer: Out of paper"},
+      {"a backend with nothing to add", {}, ErrorNumber::kOutOfPaper, "", "printer: Out of paper"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,13 +134,13 @@ TEST(ErrorLine, ThePrinterSaysWhyInItsOwnWords) {
 
 TEST(ErrorLine, TheFirstFailureOfARunGivesTheLine) {
   testing::RecordingPrinter printer;
-  printer.submitError = err::kOutOfPaper;
+  printer.submitError = ErrorNumber::kOutOfPaper;
   printer.reason = "queue 'lab' is out of paper";
   // The last page fails only as the ending submits it; the file error that started the ending is the line.
   const Ending ending = endOf(
       [](Console& c) {
         c.printer().putText("unfinished page");
-        c.fatalError(err::kDiskFull, "recipe.prn: No space left on device");
+        c.fatalError(ErrorNumber::kDiskFull, "recipe.prn: No space left on device");
       },
       {}, &printer);
   EXPECT_EQ(ending.status, exit_status::kFatal);

@@ -107,7 +107,8 @@ void expectUsing(const std::vector<UsingCase>& cases) {
   for (const auto& c : cases) {
     const UsingText got = formatUsing(c.fieldTemplate, c.values);
     EXPECT_EQ(got.text, c.want) << "template \"" << c.fieldTemplate << "\" with " << describe(c.values);
-    EXPECT_EQ(got.error, 0) << "template \"" << c.fieldTemplate << "\" with " << describe(c.values);
+    EXPECT_EQ(got.error, std::nullopt)
+        << "template \"" << c.fieldTemplate << "\" with " << describe(c.values);
   }
 }
 
@@ -225,20 +226,20 @@ TEST(FormatUsing, Errors) {
   struct Case {
     const char* fieldTemplate;
     std::vector<UsingValue> values;
-    int error;
+    ErrorNumber error;
     std::string textBefore;
   };
   const Case cases[] = {
-      {"no fields here", {1.0f}, err::kIllegalFunctionCall, ""},
-      {"", {1.0f}, err::kIllegalFunctionCall, ""},
-      {"#########################", {1.0f}, err::kIllegalFunctionCall, ""},  // 25 positions
-      {"############.############", {1.0f}, err::kIllegalFunctionCall, ""},  // 25 with the point
-      {"############.#############", {1.0f}, err::kIllegalFunctionCall, ""},
-      {"ok ## then #########################", {1}, err::kIllegalFunctionCall, ""},
-      {"##", {std::string("text")}, err::kTypeMismatch, ""},
-      {"\\  \\", {1.0f}, err::kTypeMismatch, ""},
-      {"\\  \\", {1}, err::kTypeMismatch, ""},
-      {"## \\  \\", {1, 2}, err::kTypeMismatch, " 1 "},
+      {"no fields here", {1.0f}, ErrorNumber::kIllegalFunctionCall, ""},
+      {"", {1.0f}, ErrorNumber::kIllegalFunctionCall, ""},
+      {"#########################", {1.0f}, ErrorNumber::kIllegalFunctionCall, ""},  // 25 positions
+      {"############.############", {1.0f}, ErrorNumber::kIllegalFunctionCall, ""},  // 25 with the point
+      {"############.#############", {1.0f}, ErrorNumber::kIllegalFunctionCall, ""},
+      {"ok ## then #########################", {1}, ErrorNumber::kIllegalFunctionCall, ""},
+      {"##", {std::string("text")}, ErrorNumber::kTypeMismatch, ""},
+      {"\\  \\", {1.0f}, ErrorNumber::kTypeMismatch, ""},
+      {"\\  \\", {1}, ErrorNumber::kTypeMismatch, ""},
+      {"## \\  \\", {1, 2}, ErrorNumber::kTypeMismatch, " 1 "},
   };
   for (const auto& c : cases) {
     const UsingText got = formatUsing(c.fieldTemplate, c.values);

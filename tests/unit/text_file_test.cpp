@@ -428,29 +428,29 @@ TEST(TextFileErrors, ErrnoMapping) {
   struct Case {
     int osError;
     FileStep step;
-    int number;
+    ErrorNumber number;
   };
   const Case cases[] = {
-      {ENOENT, FileStep::OpenInput, err::kFileNotFound},
-      {ENOENT, FileStep::OpenOutput, err::kPathFileAccess},
-      {EISDIR, FileStep::OpenInput, err::kPathFileAccess},
-      {EISDIR, FileStep::OpenOutput, err::kPathFileAccess},
-      {EACCES, FileStep::OpenInput, err::kPathFileAccess},
-      {EACCES, FileStep::OpenOutput, err::kPathFileAccess},
-      {EPERM, FileStep::OpenOutput, err::kPathFileAccess},
-      {EROFS, FileStep::OpenOutput, err::kPermissionDenied},
-      {ENOSPC, FileStep::OpenOutput, err::kDiskFull},
-      {ENOSPC, FileStep::Write, err::kDiskFull},
-      {EDQUOT, FileStep::Write, err::kDiskFull},
-      {EFBIG, FileStep::Write, err::kDiskFull},
-      {ENOSPC, FileStep::Close, err::kDiskFull},
-      {EIO, FileStep::Read, err::kDiskMediaError},
-      {EIO, FileStep::Write, err::kDeviceIoError},
-      {EIO, FileStep::Close, err::kDeviceIoError},
-      {ENOMEDIUM, FileStep::OpenInput, err::kDiskNotReady},
-      {ENXIO, FileStep::Read, err::kDiskNotReady},
-      {EMFILE, FileStep::OpenInput, err::kPathFileAccess},
-      {EINVAL, FileStep::Write, err::kDeviceIoError},
+      {ENOENT, FileStep::OpenInput, ErrorNumber::kFileNotFound},
+      {ENOENT, FileStep::OpenOutput, ErrorNumber::kPathFileAccess},
+      {EISDIR, FileStep::OpenInput, ErrorNumber::kPathFileAccess},
+      {EISDIR, FileStep::OpenOutput, ErrorNumber::kPathFileAccess},
+      {EACCES, FileStep::OpenInput, ErrorNumber::kPathFileAccess},
+      {EACCES, FileStep::OpenOutput, ErrorNumber::kPathFileAccess},
+      {EPERM, FileStep::OpenOutput, ErrorNumber::kPathFileAccess},
+      {EROFS, FileStep::OpenOutput, ErrorNumber::kPermissionDenied},
+      {ENOSPC, FileStep::OpenOutput, ErrorNumber::kDiskFull},
+      {ENOSPC, FileStep::Write, ErrorNumber::kDiskFull},
+      {EDQUOT, FileStep::Write, ErrorNumber::kDiskFull},
+      {EFBIG, FileStep::Write, ErrorNumber::kDiskFull},
+      {ENOSPC, FileStep::Close, ErrorNumber::kDiskFull},
+      {EIO, FileStep::Read, ErrorNumber::kDiskMediaError},
+      {EIO, FileStep::Write, ErrorNumber::kDeviceIoError},
+      {EIO, FileStep::Close, ErrorNumber::kDeviceIoError},
+      {ENOMEDIUM, FileStep::OpenInput, ErrorNumber::kDiskNotReady},
+      {ENXIO, FileStep::Read, ErrorNumber::kDiskNotReady},
+      {EMFILE, FileStep::OpenInput, ErrorNumber::kPathFileAccess},
+      {EINVAL, FileStep::Write, ErrorNumber::kDeviceIoError},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fileErrorNumber(c.osError, c.step), c.number)

@@ -142,7 +142,7 @@ TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
     const char* what;
     std::function<void()> before;  // before the first use
     std::function<void()> after;   // after the first use, before the page is submitted
-    int openError, submitError;
+    std::optional<ErrorNumber> openError, submitError;
     std::string reason;  // how the failure of the page is explained
   };
   const auto fault = [](const char* word) { return [word] { setFault(word); }; };
@@ -150,20 +150,28 @@ TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
   const auto nothing = [] {};
   const std::string queue = "queue '" + std::string(kQueue) + "'";
   const Case cases[] = {
-      {"paper out", nothing, fault("media-empty"), 0, err::kOutOfPaper, queue + " is out of paper"},
-      {"printer fault", nothing, fault("fault"), 0, err::kDeviceFault, queue + " reports a fault"},
-      {"printer off line", nothing, fault("offline"), 0, err::kDeviceTimeout, queue + " is"},
-      {"job aborted", nothing, fault("abort"), 0, err::kDeviceIoError, "job "},
-      {"queue rejecting jobs", command({"cupsreject", kQueue}), nothing, err::kDeviceTimeout,
-       err::kDeviceTimeout, queue + " is not accepting jobs"},
-      {"queue rejecting after first use", nothing, command({"cupsreject", kQueue}), 0, err::kDeviceTimeout,
+      {"paper out", nothing, fault("media-empty"), {}, ErrorNumber::kOutOfPaper, queue + " is out of paper"},
+      {"printer fault", nothing, fault("fault"), {}, ErrorNumber::kDeviceFault, queue + " reports a fault"},
+      {"printer off line", nothing, fault("offline"), {}, ErrorNumber::kDeviceTimeout, queue + " is"},
+      {"job aborted", nothing, fault("abort"), {}, ErrorNumber::kDeviceIoError, "job "},
+      {"queue rejecting jobs", command({"cupsreject", kQueue}), nothing, ErrorNumber::kDeviceTimeout,
+       ErrorNumber::kDeviceTimeout, queue + " is not accepting jobs"},
+      {"queue rejecting after first use",
+       nothing,
+       command({"cupsreject", kQueue}),
+       {},
+       ErrorNumber::kDeviceTimeout,
        queue + " is not accepting jobs"},
-      {"queue stopped", command({"cupsdisable", kQueue}), nothing, err::kDeviceTimeout, err::kDeviceTimeout,
+      {"queue stopped", command({"cupsdisable", kQueue}), nothing, ErrorNumber::kDeviceTimeout,
+       ErrorNumber::kDeviceTimeout, queue + " is stopped"},
+      {"queue stopped after first use",
+       nothing,
+       command({"cupsdisable", kQueue}),
+       {},
+       ErrorNumber::kDeviceTimeout,
        queue + " is stopped"},
-      {"queue stopped after first use", nothing, command({"cupsdisable", kQueue}), 0, err::kDeviceTimeout,
-       queue + " is stopped"},
-      {"no server", [] { cupsSetServer("/nonexistent/cups.sock"); }, nothing, err::kDeviceUnavailable,
-       err::kDeviceUnavailable, "no print server answers at /nonexistent/cups.sock"},
+      {"no server", [] { cupsSetServer("/nonexistent/cups.sock"); }, nothing, ErrorNumber::kDeviceUnavailable,
+       ErrorNumber::kDeviceUnavailable, "no print server answers at /nonexistent/cups.sock"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -193,12 +201,12 @@ TEST_F(CupsPrint, AServerThatNeverAnswersIsGivenUpOnInBoundedTime) {
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
   const auto start = std::chrono::steady_clock::now();
-  const int openError = cups.open();
+  const std::optional<ErrorNumber> openError = cups.open();
   const auto took = std::chrono::steady_clock::now() - start;
   ::kill(server, SIGCONT);
   std::printf("a server that never answers: given up on after %.1f s\n",
               std::chrono::duration<double>(took).count());
-  EXPECT_EQ(openError, err::kDeviceUnavailable);
+  EXPECT_EQ(openError, ErrorNumber::kDeviceUnavailable);
   EXPECT_LT(took, 15s);
 }
 
@@ -265,9 +273,9 @@ TEST_F(CupsPrint, AServerThatGoesAwayDuringTheWatchNamesTheJobThatMayStillPrint)
     std::this_thread::sleep_for(500ms);  // the job is on the queue and being watched
     run({server, "halt", dir});
   });
-  const int error = cups.submit("kept by the server\r\n\f");
+  const std::optional<ErrorNumber> error = cups.submit("kept by the server\r\n\f");
   halt.join();
-  EXPECT_EQ(error, err::kDeviceIoError);
+  EXPECT_EQ(error, ErrorNumber::kDeviceIoError);
   EXPECT_NE(cups.failureReason().find("may still print when it is back"), std::string::npos)
       << cups.failureReason();
   EXPECT_EQ(cups.failureReason().rfind("job ", 0), 0u) << cups.failureReason();
@@ -286,22 +294,22 @@ TEST_F(CupsPrint, AClearedFaultDoesNotSpoilTheNextJob) {
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
   setFault("media-empty");
-  EXPECT_EQ(cups.submit("first\f"), err::kOutOfPaper);
+  EXPECT_EQ(cups.submit("first\f"), ErrorNumber::kOutOfPaper);
   restartQueue();
-  EXPECT_EQ(cups.open(), 0);
-  EXPECT_EQ(cups.submit("second\f"), 0);
+  EXPECT_EQ(cups.open(), std::nullopt);
+  EXPECT_EQ(cups.submit("second\f"), std::nullopt);
   EXPECT_EQ(newJobs(), std::vector<std::string>{printable("second\f")});
 }
 
 TEST_F(CupsPrint, TimeToPrintAPage) {
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
-  ASSERT_EQ(cups.open(), 0);
+  ASSERT_EQ(cups.open(), std::nullopt);
   std::vector<double> ms;
   const std::string page = std::string(2000, 'r') + "\r\n\f";
   for (int i = 0; i < 9; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(cups.submit(page), 0);
+    ASSERT_EQ(cups.submit(page), std::nullopt);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());
