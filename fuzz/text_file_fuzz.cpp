@@ -1,14 +1,15 @@
 // Fuzzes the item and line readers over arbitrary bytes held in memory: every read either gives a value or
 // ends the run with one of the reader's errors, never reads past the data, and never gives an item or a line
 // longer than the readers' limit.
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "console/core/file_system.h"
-#include "console/testing/headless_terminal.h"
 #include "console/core/text_file.h"
+#include "console/testing/headless_terminal.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ class MemoryFiles final : public con::FileSystem {
     return {std::make_unique<MemoryHandle>(bytes_), 0};
   }
   bool isDirectory(const std::string&) override { return false; }
+  con::StageResult stage(const std::string&) override { return {nullptr, EROFS}; }
+  con::LockResult lock(const std::string&) override { return {nullptr, EROFS}; }
 
  private:
   std::string bytes_;

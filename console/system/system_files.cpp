@@ -1,8 +1,10 @@
-// The real file system under TextFile: POSIX open/read/write/close, with interrupted calls retried, and the
-// replacing writer (a temporary file in the same folder, renamed over the name when it is closed).
+// The real file system under TextFile: POSIX open/read/write/close, with interrupted calls retried, the
+// staged new versions (a temporary file in the same folder, synced, then renamed over the name) and the
+// folder lock of a group of files.
 #include "console/system/system_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,48 +69,50 @@ std::string folderOf(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-// The permission bits a new version gets: those of the file it replaces, or what creating it would give.
+// The permission bits a new version gets: those of the regular file it replaces without the set-id bits (a
+// copy the user makes must not turn into a program that runs as someone else), or what creating it would
+// give. lstat, so a symbolic link in the name says nothing of the mode.
 mode_t permissionsFor(const std::string& name) {
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
 
-// A new version of a file, written under a temporary name that close() renames over the real one.
-class ReplacingFile final : public FileHandle {
+// A new version of a file under a temporary name beside it, renamed over the real one by commit().
+class PosixStagedFile final : public StagedFile {
  public:
-  ReplacingFile(int fd, std::string temporary, std::string name)
+  PosixStagedFile(int fd, std::string temporary, std::string name)
       : file_(fd), temporary_(std::move(temporary)), name_(std::move(name)) {}
-  ~ReplacingFile() override {
+  ~PosixStagedFile() override {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
   }
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  PosixStagedFile(const PosixStagedFile&) = delete;
+  PosixStagedFile& operator=(const PosixStagedFile&) = delete;
 
-  long read(char* buffer, std::size_t size) override { return file_.read(buffer, size); }
   long write(std::string_view bytes) override { return file_.write(bytes); }
 
-  int close() override {
+  int finish() override {
     // On disk before it takes the name, so not even a power cut leaves an empty or partial file there.
-    int error = ::fsync(fd()) == 0 || errno == EINVAL ? 0 : errno;
+    const int synced = ::fsync(file_.fd()) == 0 || errno == EINVAL ? 0 : errno;
     const int closed = file_.close();
-    if (error == 0) error = closed;
-    if (error == 0 && ::rename(temporary_.c_str(), name_.c_str()) != 0) error = errno;
-    if (error == 0) temporary_.clear();  // it is the file now; nothing to remove
-    return error;
+    return synced != 0 ? synced : closed;
+  }
+
+  int commit() override {
+    if (::rename(temporary_.c_str(), name_.c_str()) != 0) return errno;
+    temporary_.clear();  // it is the file now; nothing to remove
+    return 0;
   }
 
  private:
-  int fd() const { return file_.fd(); }
-
   PosixFile file_;
-  std::string temporary_;  // removed unless close() put it in place
+  std::string temporary_;  // removed unless commit() put it in place
   std::string name_;
 };
 
-OpenResult openReplacing(const std::string& name) {
+StageResult stageFile(const std::string& name) {
   // A write-protected file is refused as an output open would refuse it, though the folder would allow the
   // rename. A symbolic link is replaced, not followed, so its target is not looked at.
   struct stat st {};
@@ -123,9 +127,59 @@ OpenResult openReplacing(const std::string& name) {
     fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {nullptr, errno};
-  auto file = std::make_unique<ReplacingFile>(fd, temporary, name);
+  auto file = std::make_unique<PosixStagedFile>(fd, temporary, name);
   if (::fchmod(fd, permissionsFor(name)) != 0) return {nullptr, errno};
   return {std::move(file), 0};
+}
+
+// The one-file Replace mode: a staged version that close() finishes and commits.
+class ReplacingFile final : public FileHandle {
+ public:
+  explicit ReplacingFile(std::unique_ptr<StagedFile> staged) : staged_(std::move(staged)) {}
+
+  long read(char*, std::size_t) override { return -EBADF; }
+  long write(std::string_view bytes) override { return staged_->write(bytes); }
+
+  int close() override {
+    const int finished = staged_->finish();
+    return finished != 0 ? finished : staged_->commit();
+  }
+
+ private:
+  std::unique_ptr<StagedFile> staged_;
+};
+
+OpenResult openReplacing(const std::string& name) {
+  StageResult staged = stageFile(name);
+  if (!staged.file) return {nullptr, staged.error};
+  return {std::make_unique<ReplacingFile>(std::move(staged.file)), 0};
+}
+
+// An flock on an open lock file, released when the descriptor closes.
+class PosixLock final : public FileLock {
+ public:
+  explicit PosixLock(int fd) : fd_(fd) {}
+  ~PosixLock() override { ::close(fd_); }
+  PosixLock(const PosixLock&) = delete;
+  PosixLock& operator=(const PosixLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+LockResult lockFile(const std::string& name) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {nullptr, errno};
+  auto lock = std::make_unique<PosixLock>(fd);
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) return {nullptr, errno};
+  return {std::move(lock), 0};
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -168,6 +222,9 @@ class PosixFileSystem final : public FileSystem {
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
+
+  StageResult stage(const std::string& name) override { return stageFile(name); }
+  LockResult lock(const std::string& name) override { return lockFile(name); }
 };
 
 }  // namespace

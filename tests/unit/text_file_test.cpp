@@ -578,6 +578,8 @@ class FaultyFiles final : public FileSystem {
     return {std::make_unique<Handle>(*this, std::move(real.handle)), 0};
   }
   bool isDirectory(const std::string& name) override { return systemFileSystem().isDirectory(name); }
+  StageResult stage(const std::string& name) override { return systemFileSystem().stage(name); }
+  LockResult lock(const std::string& name) override { return systemFileSystem().lock(name); }
 
  private:
   class Handle final : public FileHandle {
