@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/core/cp437.h"
-#include "formulator/recipe_report.h"
+#include "formulator/verdicts.h"
 
 namespace formulator {
 
@@ -197,11 +197,11 @@ void addMash(pugi::xml_node recipe) {
   add(mash, "NOTES", "The formulator plans no mash.");
 }
 
-// The formulator's date (month, day, year) in ISO 8601 order, which importers parse; another text as it is.
-std::string isoDate(const std::string& monthDayYear) {
-  const bool dated = monthDayYear.size() == 10 && monthDayYear[2] == '-' && monthDayYear[5] == '-';
-  if (!dated) return monthDayYear;
-  return monthDayYear.substr(6, 4) + "-" + monthDayYear.substr(0, 2) + "-" + monthDayYear.substr(3, 2);
+// The day in ISO 8601 order, which importers parse.
+std::string isoDate(const RecipeDate& date) {
+  std::array<char, 40> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d", date.year, date.month, date.day);
+  return buffer.data();
 }
 
 std::string notesText(const Recipe& recipe, const Adjustments& adjustments) {

@@ -28,9 +28,8 @@ const ListScreenShape kBoilingHopsShape{
 
 class BoilingHops final : public HopListScreen<HopEntry> {
  public:
-  BoilingHops(const IngredientTables& tables, float batchGallons,
-              const SaveSection<std::vector<RecipeHop>>& save)
-      : HopListScreen(tables.hops, kBoilingHopsShape, save), batchGallons_(batchGallons) {}
+  BoilingHops(const IngredientTables& tables, float batchGallons)
+      : HopListScreen(tables.hops, kBoilingHopsShape), batchGallons_(batchGallons) {}
 
   const ListScreenShape& shape() const override { return kBoilingHopsShape; }
 
@@ -78,8 +77,8 @@ class BoilingHops final : public HopListScreen<HopEntry> {
 }  // namespace
 
 std::vector<RecipeHop> runBoilingHops(con::Console& console, const IngredientTables& tables,
-                                      float batchGallons, const SaveSection<std::vector<RecipeHop>>& save) {
-  BoilingHops screen(tables, batchGallons, save);
+                                      float batchGallons) {
+  BoilingHops screen(tables, batchGallons);
   runListScreen(console, screen);
   return screen.made();
 }

@@ -25,9 +25,8 @@ const ListScreenShape kFinishingHopsShape{
 
 class FinishingHops final : public HopListScreen<FinishingHopEntry> {
  public:
-  FinishingHops(const IngredientTables& tables, float batchGallons,
-                const SaveSection<std::vector<RecipeHop>>& save)
-      : HopListScreen(tables.finishingHops, kFinishingHopsShape, save),
+  FinishingHops(const IngredientTables& tables, float batchGallons)
+      : HopListScreen(tables.finishingHops, kFinishingHopsShape),
         boilingHops_(tables.hops),
         batchGallons_(batchGallons) {}
 
@@ -76,8 +75,8 @@ class FinishingHops final : public HopListScreen<FinishingHopEntry> {
 }  // namespace
 
 std::vector<RecipeHop> runFinishingHops(con::Console& console, const IngredientTables& tables,
-                                        float batchGallons, const SaveSection<std::vector<RecipeHop>>& save) {
-  FinishingHops screen(tables, batchGallons, save);
+                                        float batchGallons) {
+  FinishingHops screen(tables, batchGallons);
   runListScreen(console, screen);
   return screen.made();
 }

@@ -1,7 +1,10 @@
 // The formulator's main flow: colours, the ingredient tables, then title screen and recipe screens per pass.
 #include "formulator/formulator.h"
 
-#include "formulator/recipe_report.h"
+#include <utility>
+
+#include "formulator/picker.h"
+#include "formulator/recipe_files.h"
 #include "formulator/screens.h"
 
 namespace formulator {
@@ -29,40 +32,44 @@ bool fitsVolume(const std::string& answer) {
   return con::toQuantity(con::textToNumber(answer)).has_value();
 }
 
-// One recipe through the three screens and the print offer; each screen's section is saved from the recipe
-// as it stands when the user leaves that screen. Gives back the volume the grain bill left.
+// One recipe through the three screens and the print offer: what each screen made goes into the recipe once,
+// and the recipe as it then stands is saved. Gives back the volume the grain bill left.
 float designRecipe(con::Console& console, const IngredientTables& tables, const RecipeScreens& screens,
                    float batchGallons, const std::string& beerName) {
   Recipe recipe{batchGallons, beerName, {}, {}, {}, {}};
-  const GrainBillMade bill =
-      screens.grainBill(console, tables, recipe.batchGallons,
-                        [&](const GrainBillMade& made) { saveGrainBill(console, recipe, made); });
+  GrainBillMade bill = screens.grainBill(console, tables, recipe.batchGallons);
+  const con::CalendarDate today = console.today();
   recipe.batchGallons = bill.batchGallons;
-  recipe.malts = bill.malts;
-  recipe.boilingHops = screens.boilingHops(
-      console, tables, recipe.batchGallons,
-      [&](const std::vector<RecipeHop>& made) { saveBoilingHops(console, recipe, made); });
-  recipe.finishingHops = screens.finishingHops(
-      console, tables, recipe.batchGallons,
-      [&](const std::vector<RecipeHop>& made) { saveFinishingHops(console, recipe, made); });
+  recipe.malts = std::move(bill.malts);
+  recipe.designedOn = {today.year, today.month, today.day};
+  screens.save(console, recipe);
+  recipe.boilingHops = screens.boilingHops(console, tables, recipe.batchGallons);
+  screens.save(console, recipe);
+  recipe.finishingHops = screens.finishingHops(console, tables, recipe.batchGallons);
+  screens.save(console, recipe);
   screens.printOffer(console);
   return recipe.batchGallons;
 }
 
 }  // namespace
 
-RecipeScreens standardScreens() {
-  return {runGrainBill, runBoilingHops, runFinishingHops, offerPrintout};
+void saveSection(con::Console& console, const Recipe& recipe) {
+  saveRecipeFiles(console, recipe);
+  waitToContinue(console);
 }
 
-void showTitleAndAskVolume(con::Console& console, float& batchGallons, std::string& beerName) {
-  batchGallons = kDefaultBatchGallons;
+RecipeScreens standardScreens() {
+  return {runGrainBill, runBoilingHops, runFinishingHops, offerPrintout, saveSection};
+}
+
+TitleAnswers showTitleAndAskVolume(con::Console& console, const std::string& beerName) {
+  TitleAnswers answers{kDefaultBatchGallons, beerName};
   console.clearScreen();
   for (const char* line : kTitleLines) console.putLine(line);
-  std::string answer;
-  console.promptInput(kVolumeQuestion, answer, fitsVolume);
-  if (!answer.empty()) batchGallons = *con::toQuantity(con::textToNumber(answer));
-  if (batchGallons > 0) console.promptInput(kNameQuestion, beerName);
+  const std::string volume = console.promptText(kVolumeQuestion, fitsVolume).value;
+  if (!volume.empty()) answers.batchGallons = *con::toQuantity(con::textToNumber(volume));
+  if (answers.batchGallons > 0) answers.beerName = console.promptText(kNameQuestion).value;
+  return answers;
 }
 
 void runFormulator(con::Console& console) {
@@ -75,7 +82,9 @@ void runFormulatorWith(con::Console& console, const RecipeScreens& screens) {
   float batchGallons = kDefaultBatchGallons;
   std::string beerName;
   do {
-    showTitleAndAskVolume(console, batchGallons, beerName);
+    const TitleAnswers answers = showTitleAndAskVolume(console, beerName);
+    batchGallons = answers.batchGallons;
+    beerName = answers.beerName;
     if (batchGallons > 0) batchGallons = designRecipe(console, tables, screens, batchGallons, beerName);
   } while (batchGallons != 0);
   console.endProgram();

@@ -7,6 +7,7 @@
 
 #include "console/facade/console.h"
 #include "formulator/ingredients.h"
+#include "formulator/recipe.h"
 #include "formulator/screens.h"
 
 namespace formulator {
@@ -14,30 +15,35 @@ namespace formulator {
 inline constexpr const char* kModuleName = "KAVROLIN";
 inline constexpr float kDefaultBatchGallons = 5.5f;
 
-// The screens one recipe runs through after the title screen, in order. Tests replace them to look at the
-// main flow alone.
+// The screens one recipe runs through after the title screen, in order, and what keeps each section once
+// the recipe holds it. Tests replace them to look at the main flow alone.
 struct RecipeScreens {
-  std::function<GrainBillMade(con::Console&, const IngredientTables&, float,
-                              const SaveSection<GrainBillMade>&)>
-      grainBill;
-  std::function<std::vector<RecipeHop>(con::Console&, const IngredientTables&, float,
-                                       const SaveSection<std::vector<RecipeHop>>&)>
-      boilingHops;
-  std::function<std::vector<RecipeHop>(con::Console&, const IngredientTables&, float,
-                                       const SaveSection<std::vector<RecipeHop>>&)>
-      finishingHops;
+  std::function<GrainBillMade(con::Console&, const IngredientTables&, float)> grainBill;
+  std::function<std::vector<RecipeHop>(con::Console&, const IngredientTables&, float)> boilingHops;
+  std::function<std::vector<RecipeHop>(con::Console&, const IngredientTables&, float)> finishingHops;
   std::function<void(con::Console&)> printOffer;
+  // Called after each screen with the recipe as it then stands.
+  std::function<void(con::Console&, const Recipe&)> save;
 };
 
-// The grain bill, boiling hops, finishing hops and print offer of the program itself.
+// The program's save after a screen: both recipe files, then the key that ends the screen.
+void saveSection(con::Console& console, const Recipe& recipe);
+
+// The grain bill, boiling hops, finishing hops and print offer of the program itself, and saveSection.
 RecipeScreens standardScreens();
 
 // The program's entry; it returns only by ending the program.
 void runFormulator(con::Console& console);
 void runFormulatorWith(con::Console& console, const RecipeScreens& screens);
 
+// What the title screen asks for.
+struct TitleAnswers {
+  float batchGallons = kDefaultBatchGallons;
+  std::string beerName;
+};
+
 // Draws the title screen, asks for the wort volume (an empty answer keeps 5.5) and, for a volume above 0,
-// the beer's name.
-void showTitleAndAskVolume(con::Console& console, float& batchGallons, std::string& beerName);
+// the beer's name (otherwise `beerName` is kept).
+TitleAnswers showTitleAndAskVolume(con::Console& console, const std::string& beerName);
 
 }  // namespace formulator

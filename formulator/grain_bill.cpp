@@ -26,10 +26,9 @@ const ListScreenShape kGrainBillShape{
 // Entries 1 to n - 1 are malts; entry n, the volume entry, changes the wort volume instead of pounds.
 class GrainBill final : public ListScreen {
  public:
-  GrainBill(const IngredientTables& tables, float batchGallons, const SaveSection<GrainBillMade>& save)
+  GrainBill(const IngredientTables& tables, float batchGallons)
       : malts_(tables.malts),
         batchGallons_(batchGallons),
-        save_(save),
         layout_(malts_.count, kGrainBillShape.rightColumn),
         pounds_(static_cast<std::size_t>(malts_.count) + 1, 0.0f) {}
 
@@ -64,15 +63,13 @@ class GrainBill final : public ListScreen {
 
   void askAmount(con::Console& console, int entry) override {
     console.setColor(14, 0);
-    const bool scrolled =
-        isVolumeEntry(entry)
-            ? askScrolls(console, "How many gallons of wort do you want to use", batchGallons_)
-            : askScrolls(console, "How many pounds of " + malts_[entry].name + " will you use",
-                         pounds(entry));
-    if (scrolled) redraw(console);
+    float& amount = isVolumeEntry(entry) ? batchGallons_ : pounds(entry);
+    const con::Prompted<float> answer = askQuantity(
+        console, isVolumeEntry(entry) ? std::string("How many gallons of wort do you want to use")
+                                      : "How many pounds of " + malts_[entry].name + " will you use");
+    amount = answer.value;
+    if (answer.scrolled) redraw(console);
   }
-
-  void writeReport(con::Console&) override { save_(made()); }
 
   GrainBillMade made() const {
     GrainBillMade bill{batchGallons_, {}};
@@ -113,7 +110,6 @@ class GrainBill final : public ListScreen {
 
   const IngredientList<MaltEntry>& malts_;
   float batchGallons_;
-  const SaveSection<GrainBillMade>& save_;
   ListLayout layout_;
   std::vector<float> pounds_;  // entries 0 to n; slot 0 and the volume entry stay 0
   GrainTotals totals_;
@@ -121,9 +117,8 @@ class GrainBill final : public ListScreen {
 
 }  // namespace
 
-GrainBillMade runGrainBill(con::Console& console, const IngredientTables& tables, float batchGallons,
-                           const SaveSection<GrainBillMade>& save) {
-  GrainBill screen(tables, batchGallons, save);
+GrainBillMade runGrainBill(con::Console& console, const IngredientTables& tables, float batchGallons) {
+  GrainBill screen(tables, batchGallons);
   runListScreen(console, screen);
   return screen.made();
 }

@@ -13,30 +13,26 @@ void decreaseHop(HopAmount& amount) {
   if (amount.ounces == 0) amount.minutes = 0;
 }
 
-namespace {
-
-template <class Number>
-bool askNumber(con::Console& console, std::string_view question, Number& answer) {
+con::Prompted<float> askQuantity(con::Console& console, std::string_view question) {
   clearQuestionRow(console);
-  return console.promptAfterQuestion(question, answer).scrolled;
+  return console.promptQuantityAfter(question);
 }
 
-}  // namespace
-
-bool askScrolls(con::Console& console, std::string_view question, float& answer) {
-  return askNumber(console, question, answer);
-}
-
-bool askScrolls(con::Console& console, std::string_view question, std::int16_t& answer) {
-  return askNumber(console, question, answer);
+con::Prompted<std::int16_t> askMinutes(con::Console& console, std::string_view question) {
+  clearQuestionRow(console);
+  return console.promptWholeAfter(question);
 }
 
 void askHopAmounts(con::Console& console, std::string_view hopName, HopAmount& amount,
                    const std::function<void()>& redraw) {
   const std::string name(hopName);
-  if (askScrolls(console, "How many ounces of " + name + " will you use for boiling", amount.ounces))
-    redraw();
-  if (askScrolls(console, "How many minutes will you boil " + name, amount.minutes)) redraw();
+  const con::Prompted<float> ounces =
+      askQuantity(console, "How many ounces of " + name + " will you use for boiling");
+  amount.ounces = ounces.value;
+  if (ounces.scrolled) redraw();
+  const con::Prompted<std::int16_t> minutes = askMinutes(console, "How many minutes will you boil " + name);
+  amount.minutes = minutes.value;
+  if (minutes.scrolled) redraw();
 }
 
 }  // namespace formulator

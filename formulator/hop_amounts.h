@@ -27,13 +27,14 @@ inline constexpr float kHopStep = 0.25f;
 // "-": a quarter less, never below 0; a hop at 0 ounces has no minutes either.
 void decreaseHop(HopAmount& amount);
 
-// Writes a question on the question row and reads its number; true when the text window scrolled meanwhile,
-// whether the question itself ran past row 24 or a re-prompt moved it. The grain bill asks this way too.
-bool askScrolls(con::Console& console, std::string_view question, float& answer);
-bool askScrolls(con::Console& console, std::string_view question, std::int16_t& answer);
+// Writes a question on the question row and reads its number, with whether the text window scrolled
+// meanwhile (the question itself ran past row 24 or a re-prompt moved it). The grain bill asks this way too.
+con::Prompted<float> askQuantity(con::Console& console, std::string_view question);
+con::Prompted<std::int16_t> askMinutes(con::Console& console, std::string_view question);
 
 // Asks for the ounces, then the minutes, on the question row. After a question during which the window
-// scrolled, `redraw` puts the screen back before anything else is asked or written.
+// scrolled, `redraw` puts the screen back (with the amount as far as it is answered) before anything else is
+// asked or written.
 void askHopAmounts(con::Console& console, std::string_view hopName, HopAmount& amount,
                    const std::function<void()>& redraw);
 
@@ -67,16 +68,12 @@ class HopListScreen : public ListScreen {
     askHopAmounts(console, hops_[entry].name, amountOf(entry), [&] { redraw(console); });
   }
 
-  void writeReport(con::Console&) override { save_(made()); }
-
   // The hops 1 to n with their amounts, as the screen gives them back.
   virtual std::vector<RecipeHop> made() const { return madeHops(hops_, amounts_); }
 
  protected:
-  HopListScreen(const IngredientList<Entry>& hops, const ListScreenShape& shape,
-                const SaveSection<std::vector<RecipeHop>>& save)
+  HopListScreen(const IngredientList<Entry>& hops, const ListScreenShape& shape)
       : hops_(hops),
-        save_(save),
         layout_(hops.count, shape.rightColumn),
         amounts_(static_cast<std::size_t>(hops.count) + 1) {}
 
@@ -94,7 +91,6 @@ class HopListScreen : public ListScreen {
   }
 
   const IngredientList<Entry>& hops_;
-  const SaveSection<std::vector<RecipeHop>>& save_;
   ListLayout layout_;
   std::vector<HopAmount> amounts_;
 };

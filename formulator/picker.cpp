@@ -186,7 +186,9 @@ void runListScreen(con::Console& console, ListScreen& screen) {
   } while (selection != 0);
   // Each message replaces whatever row 23 held: writeRowText blanks the row before it writes.
   writeRowText(console, kQuestionRow, "Writing recipe to print file");
-  screen.writeReport(console);
+}
+
+void waitToContinue(con::Console& console) {
   writeRowText(console, kQuestionRow, "press any key to continue");
   console.waitKey();
 }

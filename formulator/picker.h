@@ -101,8 +101,6 @@ class ListScreen {
   virtual void stepAmount(int entry, bool up) = 0;
   // Asks the entry's questions on the question row (see clearQuestionRow).
   virtual void askAmount(con::Console& console, int entry) = 0;
-  // Hands what the user made on the screen to the recipe report.
-  virtual void writeReport(con::Console& console) = 0;
 };
 
 // Blanks the question row and puts the cursor at its column 1, where a question is then asked.
@@ -112,7 +110,10 @@ void clearQuestionRow(con::Console& console);
 // also how a screen puts itself back after a question scrolled the text window.
 void drawListScreen(con::Console& console, const ListScreen& screen, const ListLayout& layout);
 
-// Runs one list screen from its first drawing to the key after "press any key to continue".
+// Runs one list screen from its first drawing until the user leaves it, which leaves "Writing recipe to print
+// file" on the question row while the caller saves what the screen made.
 void runListScreen(con::Console& console, ListScreen& screen);
+// The screen's end after the save: "press any key to continue", and the key.
+void waitToContinue(con::Console& console);
 
 }  // namespace formulator

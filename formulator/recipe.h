@@ -34,11 +34,18 @@ struct GrainBillMade {
   std::vector<RecipeMalt> malts;
 };
 
+// A day of the calendar, as the recipe keeps it; each file writes it in its own form.
+struct RecipeDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
 // A section is there once its screen has ended; the report and its copies hold the sections there are.
 struct Recipe {
   float batchGallons = 0;
-  std::string beerName;    // code page 437, as typed
-  std::string designedOn;  // the date the grain section was written
+  std::string beerName;   // code page 437, as typed
+  RecipeDate designedOn;  // the day the grain section was written
   std::optional<std::vector<RecipeMalt>> malts;
   std::optional<std::vector<RecipeHop>> boilingHops;
   std::optional<std::vector<RecipeHop>> finishingHops;

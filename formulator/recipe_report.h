@@ -1,10 +1,9 @@
-// The recipe report "recipe.prn": its lines, the three writers that build it and the copy to the printer.
+// The recipe report "recipe.prn" as lines: the sections the recipe holds, each closing with its verdict.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "console/facade/console.h"
 #include "formulator/recipe.h"
 
 namespace formulator {
@@ -17,24 +16,9 @@ std::vector<std::string> grainSectionLines(const Recipe& recipe);
 std::vector<std::string> boilingSectionLines(const Recipe& recipe);
 std::vector<std::string> finishingSectionLines(const Recipe& recipe);
 
-// The closing lines of each section, the formulator's verdict on the recipe in its own words.
-std::vector<std::string> grainVerdictLines(const Recipe& recipe);
-std::vector<std::string> boilingVerdictLines(const Recipe& recipe);
-std::string finishingVerdictLine(const Recipe& recipe);
-
 // Every line of the report as far as the recipe goes: the sections there are, in order.
 std::vector<std::string> reportLines(const Recipe& recipe);
-
-// What each screen's `save` does: puts what the screen made into the recipe and writes the report with that
-// section. The grain bill dates the recipe and starts the report anew; the hop sections follow it. Each step
-// writes the whole report so far (FileMode::Replace), so recipe.prn always holds the heading and every
-// section so far, whatever happened to the file in between.
-void saveGrainBill(con::Console& console, Recipe& recipe, const GrainBillMade& made);
-void saveBoilingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made);
-void saveFinishingHops(con::Console& console, Recipe& recipe, const std::vector<RecipeHop>& made);
-
-// Asks on row 23 whether to print; an answer beginning with "Y" or "y" copies the report's lines to the
-// printer, each with a line end, and then one form feed.
-void offerPrintout(con::Console& console);
+// The file's bytes: each line ended by CR LF.
+std::string reportText(const Recipe& recipe);
 
 }  // namespace formulator

@@ -1,7 +1,6 @@
 // The formulator's three ingredient screens and the print offer, as the main loop calls them.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "console/facade/console.h"
@@ -10,20 +9,17 @@
 
 namespace formulator {
 
-// Each screen takes the volume by value and gives back what the user made on it. `save` receives the same
-// value when the user leaves the screen, while "Writing recipe to print file" shows, before the closing key.
-template <class Made>
-using SaveSection = std::function<void(const Made&)>;
+// Each screen takes the volume by value and gives back what the user made on it when the user leaves it,
+// with "Writing recipe to print file" on the question row; waitToContinue (picker.h) ends it after the save.
 
 // The malt list; its last entry may change the volume.
-GrainBillMade runGrainBill(con::Console& console, const IngredientTables& tables, float batchGallons,
-                           const SaveSection<GrainBillMade>& save);
+GrainBillMade runGrainBill(con::Console& console, const IngredientTables& tables, float batchGallons);
 // The boiling hops, every entry of the table with its ounces and minutes.
 std::vector<RecipeHop> runBoilingHops(con::Console& console, const IngredientTables& tables,
-                                      float batchGallons, const SaveSection<std::vector<RecipeHop>>& save);
+                                      float batchGallons);
 // The finishing hops, likewise.
 std::vector<RecipeHop> runFinishingHops(con::Console& console, const IngredientTables& tables,
-                                        float batchGallons, const SaveSection<std::vector<RecipeHop>>& save);
-// The print offer is offerPrintout (recipe_report.h).
+                                        float batchGallons);
+// The print offer is offerPrintout (recipe_files.h).
 
 }  // namespace formulator

@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     h.run([&](con::Console& c) {
       c.locate(row, col);
       if (data[0] & 1) {
-        c.promptInput("", quantity);
+        quantity = c.promptQuantity("").value;
       } else {
-        c.promptInput("How many ounces of a hop with a long name will you use for boiling", answer);
+        answer = c.promptText("How many ounces of a hop with a long name will you use for boiling").value;
       }
     });
   } catch (const con::testing::ScriptExhausted&) {

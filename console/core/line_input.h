@@ -21,6 +21,13 @@ struct PromptOutcome {
   bool scrolled = false;  // the text window scrolled while the question was on screen (or being written)
 };
 
+// A prompt's answer, and whether the text window scrolled while the question was on screen.
+template <class T>
+struct Prompted {
+  T value{};
+  bool scrolled = false;
+};
+
 // How a typed line fits a request.
 enum class LineFit { Stored, Redo, Overflow };
 

@@ -73,20 +73,22 @@ class Console final : public FileHost, public KeySource, public TextWriter {
 
   // --- Numbers and templates ---
   std::string todayText();
+  CalendarDate today();
   // For tests only: the layer check refuses it in programs.
   void setTodayForTesting(int year, int month, int day);
 
   // --- Prompted input ---
-  PromptOutcome promptInput(std::string_view prompt, std::string& text);
+  // Each asks until the typed line fits and gives back the answer (an empty number line reads as 0).
+  Prompted<std::string> promptText(std::string_view prompt);
   // As above; an answer that `accept` refuses is reported as an overflow ("Overflow", then the re-prompt).
-  PromptOutcome promptInput(std::string_view prompt, std::string& text,
-                            const std::function<bool(const std::string&)>& accept);
-  PromptOutcome promptInput(std::string_view prompt, float& quantity);
-  PromptOutcome promptInput(std::string_view prompt, std::int16_t& whole);
+  Prompted<std::string> promptText(std::string_view prompt,
+                                   const std::function<bool(const std::string&)>& accept);
+  Prompted<float> promptQuantity(std::string_view prompt);
+  Prompted<std::int16_t> promptWhole(std::string_view prompt);
   // Writes the question at the cursor, then asks with the empty prompt, so a re-prompt repeats only "? ".
-  // The outcome's scroll counts from the question's first character.
-  PromptOutcome promptAfterQuestion(std::string_view question, float& quantity);
-  PromptOutcome promptAfterQuestion(std::string_view question, std::int16_t& whole);
+  // The scroll counts from the question's first character.
+  Prompted<float> promptQuantityAfter(std::string_view question);
+  Prompted<std::int16_t> promptWholeAfter(std::string_view question);
 
   // --- Tunes ---
   void playTune(std::string_view tune);

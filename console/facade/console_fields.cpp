@@ -14,8 +14,12 @@ void Console::templateFailed(ErrorNumber error, std::string_view fieldTemplate) 
 }
 
 std::string Console::todayText() {
-  const CalendarDate today = today_.value_or(devices_.clock.today());
-  return dateText(today.year, today.month, today.day);
+  const CalendarDate date = today();
+  return dateText(date.year, date.month, date.day);
+}
+
+CalendarDate Console::today() {
+  return today_.value_or(devices_.clock.today());
 }
 
 void Console::setTodayForTesting(int year, int month, int day) { today_ = CalendarDate{year, month, day}; }

@@ -4,13 +4,27 @@
 
 namespace con {
 
-PromptOutcome Console::promptInput(std::string_view prompt, std::string& text) {
-  return runRequest(screen_, *this, prompt, [&](const std::string& line) { return convertText(line, text); });
+namespace {
+
+// One request whose line `convert` turns into the answer.
+template <class T, class Convert>
+Prompted<T> ask(Screen& screen, KeySource& keys, std::string_view prompt, Convert convert) {
+  Prompted<T> answer;
+  answer.scrolled = runRequest(screen, keys, prompt, [&](const std::string& line) {
+                      return convert(line, answer.value);
+                    }).scrolled;
+  return answer;
 }
 
-PromptOutcome Console::promptInput(std::string_view prompt, std::string& text,
-                                   const std::function<bool(const std::string&)>& accept) {
-  return runRequest(screen_, *this, prompt, [&](const std::string& line) {
+}  // namespace
+
+Prompted<std::string> Console::promptText(std::string_view prompt) {
+  return ask<std::string>(screen_, *this, prompt, convertText);
+}
+
+Prompted<std::string> Console::promptText(std::string_view prompt,
+                                          const std::function<bool(const std::string&)>& accept) {
+  return ask<std::string>(screen_, *this, prompt, [&](const std::string& line, std::string& text) {
     std::string answer;
     const LineFit fit = convertText(line, answer);
     if (fit != LineFit::Stored) return fit;
@@ -20,32 +34,35 @@ PromptOutcome Console::promptInput(std::string_view prompt, std::string& text,
   });
 }
 
-PromptOutcome Console::promptInput(std::string_view prompt, float& quantity) {
-  return runRequest(screen_, *this, prompt, [&](const std::string& line) { return convertQuantity(line, quantity); });
+Prompted<float> Console::promptQuantity(std::string_view prompt) {
+  return ask<float>(screen_, *this, prompt, convertQuantity);
 }
 
-PromptOutcome Console::promptInput(std::string_view prompt, std::int16_t& whole) {
-  return runRequest(screen_, *this, prompt, [&](const std::string& line) { return convertWhole(line, whole); });
+Prompted<std::int16_t> Console::promptWhole(std::string_view prompt) {
+  return ask<std::int16_t>(screen_, *this, prompt, convertWhole);
 }
 
 namespace {
 
-template <class Number>
-PromptOutcome askAfter(Console& console, const Screen& screen, std::string_view question, Number& answer) {
+// The question at the cursor, then the request with the empty prompt; the scroll counts from the question.
+template <class T>
+Prompted<T> askAfter(Console& console, const Screen& screen, std::string_view question,
+                     Prompted<T> (Console::*request)(std::string_view)) {
   const std::uint64_t scrollsBefore = screen.scrollCount();
   console.putText(question);
-  const PromptOutcome asked = console.promptInput("", answer);
-  return {asked.scrolled || screen.scrollCount() != scrollsBefore};
+  Prompted<T> asked = (console.*request)("");
+  asked.scrolled = asked.scrolled || screen.scrollCount() != scrollsBefore;
+  return asked;
 }
 
 }  // namespace
 
-PromptOutcome Console::promptAfterQuestion(std::string_view question, float& quantity) {
-  return askAfter(*this, screen_, question, quantity);
+Prompted<float> Console::promptQuantityAfter(std::string_view question) {
+  return askAfter(*this, screen_, question, &Console::promptQuantity);
 }
 
-PromptOutcome Console::promptAfterQuestion(std::string_view question, std::int16_t& whole) {
-  return askAfter(*this, screen_, question, whole);
+Prompted<std::int16_t> Console::promptWholeAfter(std::string_view question) {
+  return askAfter(*this, screen_, question, &Console::promptWhole);
 }
 
 }  // namespace con

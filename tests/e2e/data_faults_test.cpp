@@ -334,24 +334,27 @@ TEST(ReportFileFaults, EachWayTheReportCannotBeWritten) {
     const char* what;
     const char* report;
     bool noReport;  // the report was never whole, so none may be left
+    const char* oldXml;  // recipe.xml before the run, which must be left as it was (nullptr: none)
     // Sets up the fault and returns the folder to run in, or nothing when it cannot be set up here.
     std::function<std::optional<fs::path>(const fs::path& scratch, std::optional<PrivateMount>& mount)>
         prepare;
   };
   const Case cases[] = {
       {"a directory in its place", "Writing recipe to print file Path/File access error in line 120", false,
+       "the last recipe",
        [](const fs::path& scratch, std::optional<PrivateMount>&) -> std::optional<fs::path> {
          copyData(scratch);
          fs::create_directory(scratch / "recipe.prn");
+         std::ofstream(scratch / "recipe.xml", std::ios::binary) << "the last recipe";
          return scratch;
        }},
-      {"a read-only folder", "Writing recipe to print file Permission denied in line 120", false,
+      {"a read-only folder", "Writing recipe to print file Permission denied in line 120", false, nullptr,
        [](const fs::path& scratch, std::optional<PrivateMount>& mount) -> std::optional<fs::path> {
          std::optional<fs::path> at = mountedData(scratch, "ro", "size=256k", mount);
          if (at && !mount->makeReadOnly()) return std::nullopt;
          return at;
        }},
-      {"a full disk", "Writing recipe to print file Disk full in line 120", true,
+      {"a full disk", "Writing recipe to print file Disk full in line 120", true, nullptr,
        [](const fs::path& scratch, std::optional<PrivateMount>& mount) -> std::optional<fs::path> {
          std::optional<fs::path> at = mountedData(scratch, "full", "size=16k", mount);
          if (!at) return std::nullopt;
@@ -375,6 +378,54 @@ TEST(ReportFileFaults, EachWayTheReportCannotBeWritten) {
     EXPECT_NE(flattened(run.output).find(c.report), std::string::npos) << run.output;
     if (c.noReport) {
       EXPECT_FALSE(fs::exists(*at / "recipe.prn"));
+      EXPECT_FALSE(fs::exists(*at / "recipe.xml")) << "nor recipe.xml without it";
+    }
+    if (c.oldXml) {
+      EXPECT_EQ(readBytes(*at / "recipe.xml"), c.oldXml) << "recipe.xml is not replaced alone";
+    }
+  }
+}
+
+// What stood at recipe.prn before the run says nothing of the new file's mode beyond its permission bits:
+// set-id bits are dropped, and a symbolic link is replaced by a file without its target being looked at.
+TEST(ReportFileFaults, TheNewReportKeepsOnlyThePermissionBits) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& folder)> prepare;
+    fs::perms want;
+  };
+  const fs::perms created = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read;  // 0644, as the test's umask of 022 makes a new file
+  const Case cases[] = {
+      {"made set-id (6755)",
+       [](const fs::path& folder) {
+         std::ofstream(folder / "recipe.prn", std::ios::binary) << "old";
+         fs::permissions(folder / "recipe.prn", static_cast<fs::perms>(06755));
+       },
+       static_cast<fs::perms>(0755)},
+      {"a symbolic link to a private file",
+       [](const fs::path& folder) {
+         std::ofstream(folder / "target", std::ios::binary) << "target";
+         fs::permissions(folder / "target", fs::perms::owner_all);
+         fs::create_symlink(folder / "target", folder / "recipe.prn");
+       },
+       created},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    copyData(folder.path());
+    c.prepare(folder.path());
+    const CommandResult run = runCommand({"/bin/sh", "-c", "umask 022 && exec \"$0\"", formulatorBinary().string()},
+                                         std::string(kToTheGrainSection) + "\x1bx\x1bxn\r\n0\r\n", false,
+                                         folder.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "recipe.prn")));
+    EXPECT_EQ(fs::symlink_status(folder.path() / "recipe.prn").permissions(), c.want);
+    EXPECT_EQ(fs::status(folder.path() / "recipe.xml").permissions(), created);
+    if (fs::exists(folder.path() / "target")) {
+      EXPECT_EQ(readBytes(folder.path() / "target"), "target");
+      EXPECT_EQ(fs::status(folder.path() / "target").permissions(), fs::perms::owner_all);
     }
   }
 }

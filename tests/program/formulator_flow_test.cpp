@@ -6,6 +6,7 @@
 
 #include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
+#include "formulator/recipe_files.h"
 #include "formulator/recipe_report.h"
 #include "support/data_folder.h"
 
@@ -24,7 +25,8 @@ void writeSmallTables(const DataFolder& folder) {
 
 // What the recipe screens were handed, pass by pass.
 struct Recorded {
-  std::vector<std::pair<float, std::string>> grainBills;
+  std::vector<std::pair<float, std::string>> grainBills;  // the volume offered, and the report's name line
+  std::vector<float> grainBillsOffered;
   std::vector<float> boilingHops, finishingHops;
   int printOffers = 0;
   std::vector<float> grainBillSets;  // the volume each grain bill leaves behind, in order; none: unchanged
@@ -41,29 +43,29 @@ std::string reportLine(int number) {
 
 RecipeScreens recordingScreens(Recorded& rec) {
   return {
-      [&rec](con::Console&, const IngredientTables& tables, float gallons,
-             const SaveSection<GrainBillMade>& save) {
+      [&rec](con::Console&, const IngredientTables& tables, float gallons) {
         EXPECT_EQ(tables.malts.count, 2);
-        const float offered = gallons;
-        const std::size_t pass = rec.grainBills.size();
+        rec.grainBillsOffered.push_back(gallons);
+        const std::size_t pass = rec.grainBillsOffered.size() - 1;
         if (pass < rec.grainBillSets.size()) gallons = rec.grainBillSets[pass];
-        // The name reaches the report with the grain section: its third line.
-        const GrainBillMade made{gallons, {}};
-        save(made);
-        rec.grainBills.emplace_back(offered, reportLine(3));
-        return made;
+        return GrainBillMade{gallons, {}};
       },
-      [&rec](con::Console&, const IngredientTables&, float gallons,
-             const SaveSection<std::vector<RecipeHop>>&) {
+      [&rec](con::Console&, const IngredientTables&, float gallons) {
         rec.boilingHops.push_back(gallons);
         return std::vector<RecipeHop>{};
       },
-      [&rec](con::Console&, const IngredientTables&, float gallons,
-             const SaveSection<std::vector<RecipeHop>>&) {
+      [&rec](con::Console&, const IngredientTables&, float gallons) {
         rec.finishingHops.push_back(gallons);
         return std::vector<RecipeHop>{};
       },
       [&rec](con::Console&) { ++rec.printOffers; },
+      // The files as the program writes them, without the key wait; the name reaches the report with the
+      // grain section: its third line.
+      [&rec](con::Console& console, const Recipe& recipe) {
+        saveRecipeFiles(console, recipe);
+        if (recipe.boilingHops) return;
+        rec.grainBills.emplace_back(rec.grainBillsOffered.back(), reportLine(3));
+      },
   };
 }
 

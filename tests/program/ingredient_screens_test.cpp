@@ -66,20 +66,21 @@ class ScreenRun {
 
   // Each screen alone, saving its section as the main flow does; the volume the grain bill leaves is kept.
   void grainBill(con::Console& console, const std::string& name = "Pale Ale") {
-    recipe.beerName = name;
-    gallons = runGrainBill(console, tables, gallons, [&](const GrainBillMade& made) {
-                saveGrainBill(console, recipe, made);
-              }).batchGallons;
+    GrainBillMade made = runGrainBill(console, tables, gallons);
+    const con::CalendarDate today = console.today();
+    gallons = made.batchGallons;
+    recipe = Recipe{gallons, name, {today.year, today.month, today.day}, std::move(made.malts), {}, {}};
+    saveSection(console, recipe);
   }
   void boilingHops(con::Console& console) {
     recipe.batchGallons = gallons;
-    runBoilingHops(console, tables, gallons,
-                   [&](const std::vector<RecipeHop>& made) { saveBoilingHops(console, recipe, made); });
+    recipe.boilingHops = runBoilingHops(console, tables, gallons);
+    saveSection(console, recipe);
   }
   void finishingHops(con::Console& console) {
     recipe.batchGallons = gallons;
-    runFinishingHops(console, tables, gallons,
-                     [&](const std::vector<RecipeHop>& made) { saveFinishingHops(console, recipe, made); });
+    recipe.finishingHops = runFinishingHops(console, tables, gallons);
+    saveSection(console, recipe);
   }
 
   DataFolder folder;  // entered for the run, so the report lands there

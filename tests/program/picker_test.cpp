@@ -223,9 +223,6 @@ class TallyScreen final : public ListScreen {
     amounts[static_cast<std::size_t>(entry)] += up ? 0.25f : -0.25f;
   }
   void askAmount(con::Console&, int entry) override { asked.push_back(entry); }
-  void writeReport(con::Console& console) override {
-    rowAtReport = con::testing::rowText(con::RunnerAccess::screen(console), 23);
-  }
 
   std::vector<float> amounts = std::vector<float>(4, 0.0f);
   std::vector<int> asked;
@@ -242,6 +239,8 @@ TEST(ListScreenOrder, DrawsPicksActsAndEndsWithTheReportSteps) {
   EXPECT_EQ(h.run([&](con::Console& c) {
     c.setColor(14, 0);
     runListScreen(c, screen);
+    screen.rowAtReport = con::testing::rowText(con::RunnerAccess::screen(c), 23);
+    waitToContinue(c);
   }),
             -1);
   ASSERT_EQ(text.size(), 8u);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "console/testing/headless_terminal.h"
+#include "formulator/beer_xml.h"
 #include "formulator/formulator.h"
+#include "formulator/recipe_files.h"
 #include "formulator/recipe_report.h"
 #include "formulator/screens.h"
 #include "support/data_folder.h"
@@ -314,15 +316,18 @@ TEST(RecipeRun, ReportThatCannotBeCreatedEndsWithTheReport) {
   tables.malts.count = 2;
   Harness harness(kModuleName, true);
   harness.terminal.script({"Esc", "x"});
+  folder.write(kBeerXmlFileName, "the last recipe");
   Recipe recipe{5.5f, "Pale Ale", {}, {}, {}, {}};
   EXPECT_EQ(harness.run([&](con::Console& console) {
-    runGrainBill(console, tables, recipe.batchGallons,
-                 [&](const GrainBillMade& made) { saveGrainBill(console, recipe, made); });
+    recipe.malts = runGrainBill(console, tables, recipe.batchGallons).malts;
+    saveSection(console, recipe);
   }),
             con::exit_status::kFatal);
   EXPECT_NE(harness.text().find("Path/File access error in line 120 of module KAVROLIN at address "),
             std::string::npos)
       << harness.text();
+  EXPECT_EQ(harness.errorLine.substr(0, 11), "recipe.prn:") << harness.errorLine;
+  EXPECT_EQ(folder.read(kBeerXmlFileName), "the last recipe") << "recipe.xml is not replaced alone";
 }
 
 // "Writing recipe to print file" reaches the terminal before each section is written, and stays while it is.

@@ -13,7 +13,7 @@ namespace {
 
 // The worked pale ale: 6 lb of Light Extract in 5.5 gallons, no hops.
 Recipe paleAle() {
-  Recipe recipe{5.5f, "Pale Ale", "05-03-2026", {}, {}, {}};
+  Recipe recipe{5.5f, "Pale Ale", {2026, 5, 3}, {}, {}, {}};
   recipe.malts = std::vector<RecipeMalt>{{"Light Extract", 1.036f, 2.5f, 6}, {"Crystal 60", 1.034f, 60, 0}};
   recipe.boilingHops = std::vector<RecipeHop>{{"Cascade", 5.5f, 0, 0}};
   recipe.finishingHops = std::vector<RecipeHop>{{"Saaz", 3.5f, 0, 0}};

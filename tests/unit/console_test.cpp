@@ -112,7 +112,7 @@ TEST(ConsoleKeys, AnUnshowableCharacterRingsTheBellAndIsNoKey) {
   Harness h("KAVROLIN");
   h.terminal.script({"a", "UNSHOWABLE", "b", "Enter"});
   std::string answer;
-  EXPECT_EQ(h.run([&](Console& c) { c.promptInput("Name", answer); }), -1);
+  EXPECT_EQ(h.run([&](Console& c) { answer = c.promptText("Name").value; }), -1);
   EXPECT_EQ(answer, "ab");
   EXPECT_EQ(h.terminal.bells(), 1);
   Harness wait("KELDRIM");

@@ -222,7 +222,7 @@ TEST(LineEditor, EditingKeys) {
     Harness h("KAVROLIN");
     h.terminal.script(c.keys);
     std::string answer = "untouched";
-    h.run([&](Console& con) { con.promptInput("", answer); });
+    h.run([&](Console& con) { answer = con.promptText("").value; });
     const std::string display = "? " + c.want;
     EXPECT_EQ(answer, c.want) << describe(c.keys);
     EXPECT_EQ(testing::rowBytes(h.screen(), 1).substr(0, display.size()), display) << describe(c.keys);
@@ -255,7 +255,7 @@ TEST(LineEditor, CursorFollowsTheKeysAndShowsInsert) {
   std::string answer;
   h.run([&](Console& c) {
     c.locate(5, 10, 0);  // hidden before the question
-    c.promptInput("", answer);
+    answer = c.promptText("").value;
   });
   const std::vector<Seen> want = {
       {5, 12, true, false},  // after "? "
@@ -292,7 +292,7 @@ TEST(LineEditor, FullLineRefusesMoreWithTheBell) {
     Harness h("KAVROLIN");
     h.terminal.script(c.keys);
     std::string answer;
-    h.run([&](Console& con) { con.promptInput("", answer); });
+    h.run([&](Console& con) { answer = con.promptText("").value; });
     std::string want = c.want;
     while (!want.empty() && want.back() == ' ') want.pop_back();  // a text answer loses trailing blanks
     EXPECT_EQ(answer, want) << describe(c.keys);
@@ -302,7 +302,7 @@ TEST(LineEditor, FullLineRefusesMoreWithTheBell) {
   Harness h("KAVROLIN");
   h.terminal.script({full, "Enter"});
   std::string answer;
-  h.run([&](Console& con) { con.promptInput("", answer); });
+  h.run([&](Console& con) { answer = con.promptText("").value; });
   EXPECT_EQ(h.row(1), "? " + full.substr(0, 78));
   EXPECT_EQ(h.row(2), full.substr(0, 80));
   EXPECT_EQ(h.row(3), full.substr(0, 80));
@@ -328,7 +328,9 @@ TEST(LineEditor, LineRunningPastTheLastRowFollowsTheScroll) {
     c.putText("top row");
     c.locate(24, 1);
     c.putText(question);
-    outcome = c.promptInput("", pounds);
+    const auto asked = c.promptQuantity("");
+    pounds = asked.value;
+    outcome.scrolled = asked.scrolled;
   });
   EXPECT_EQ(pounds, 92345678.0f);
   EXPECT_TRUE(outcome.scrolled);
@@ -361,7 +363,7 @@ TEST(LineEditor, LineStartingOnRowTwentyFiveWrapsIntoTheWindow) {
   float value = 0;
   h.run([&](Console& c) {
     c.locate(25, 75);
-    c.promptInput("", value);
+    value = c.promptQuantity("").value;
   });
   EXPECT_EQ(value, 5234567890.0f);
   EXPECT_EQ(h.row(25).substr(74), "? 5234");
@@ -384,28 +386,28 @@ TEST(PromptInput, PromptAndRePromptScreens) {
   std::int16_t whole = 0;
   const Case cases[] = {
       {"name prompt",
-       [&](Console& c) { c.promptInput("Enter name of beer > ", text); },
+       [&](Console& c) { text = c.promptText("Enter name of beer > ").value; },
        {"Pale Ale", "Enter"},
        {"Enter name of beer > ? Pale Ale"},
        2},
       {"text with a comma",
-       [&](Console& c) { c.promptInput("Enter name of beer > ", text); },
+       [&](Console& c) { text = c.promptText("Enter name of beer > ").value; },
        {"Pale, Ale", "Enter", "\"Pale, Ale\"", "Enter"},
        {"Enter name of beer > ? Pale, Ale", "", "Redo from start", "Enter name of beer > ? \"Pale, Ale\""},
        5},
       {"quantity letters",
-       [&](Console& c) { c.promptInput("", quantity); },
+       [&](Console& c) { quantity = c.promptQuantity("").value; },
        {"abc", "Enter", "1.5", "Enter"},
        {"? abc", "", "Redo from start", "? 1.5"},
        5},
       {"whole number overflow",
-       [&](Console& c) { c.promptInput("", whole); },
+       [&](Console& c) { whole = c.promptWhole("").value; },
        {"40000", "Enter", "7", "Enter"},
        {"? 40000", "", "Overflow", "Redo from start", "? 7"},
        6},
       {"refused by the caller",
        [&](Console& c) {
-         c.promptInput("Gallons", text, [](const std::string& s) { return textToNumber(s) < 1e38; });
+         text = c.promptText("Gallons", [](const std::string& s) { return textToNumber(s) < 1e38; }).value;
        },
        {"1e39", "Enter", "", "Enter"},
        {"Gallons? 1e39", "", "Overflow", "Redo from start", "Gallons?"},
@@ -433,7 +435,7 @@ TEST(PromptInput, PromptWrapsWithoutTheFitRule) {
   std::string name;
   h.run([&](Console& c) {
     c.locate(3, 70);
-    c.promptInput("Enter name of beer > ", name);
+    name = c.promptText("Enter name of beer > ").value;
   });
   EXPECT_EQ(h.row(3).substr(69), "Enter name");
   EXPECT_EQ(h.row(4), "of beer > ? Stout");
@@ -446,7 +448,7 @@ TEST(PromptInput, RejectedLinesLeaveTheVariableAlone) {
   std::vector<float> during;
   h.terminal.onWait([&](const Screen&) { during.push_back(pounds); });
   h.terminal.script({"x", "Enter", "1e39", "Enter", "12", "Esc", "Enter"});
-  h.run([&](Console& c) { c.promptInput("", pounds); });
+  h.run([&](Console& c) { pounds = c.promptQuantity("").value; });
   EXPECT_EQ(during, (std::vector<float>{5.5f, 5.5f, 5.5f, 5.5f, 5.5f, 5.5f, 5.5f}));
   EXPECT_EQ(pounds, 0.0f);  // Escape left an empty line: 0
 }
@@ -471,7 +473,9 @@ TEST(PromptInput, QuestionRowScrolls) {
     h.run([&](Console& con) {
       con.locate(c.row, 1);
       con.putText("How many pounds");
-      outcome = con.promptInput("", pounds);
+      const auto asked = con.promptQuantity("");
+      pounds = asked.value;
+      outcome.scrolled = asked.scrolled;
     });
     EXPECT_EQ(outcome.scrolled, c.scrolled) << "row " << c.row << " " << describe(c.keys);
     EXPECT_EQ(h.screen().scrollCount(), c.scrolls) << "row " << c.row << " " << describe(c.keys);
@@ -483,7 +487,7 @@ TEST(PromptInput, InterruptKeyEndsTheFormulator) {
   Harness h("KAVROLIN", true);
   h.terminal.script({"12", "C-c", "x"});
   float pounds = 1.0f;
-  EXPECT_EQ(h.run([&](Console& c) { c.promptInput("", pounds); }), exit_status::kBreak);
+  EXPECT_EQ(h.run([&](Console& c) { pounds = c.promptQuantity("").value; }), exit_status::kBreak);
   EXPECT_NE(h.text().find("? 12*Break*"), std::string::npos) << h.text();
   EXPECT_NE(h.text().find("Hit any key to return to system"), std::string::npos) << h.text();
   EXPECT_EQ(pounds, 1.0f);

@@ -20,7 +20,7 @@ std::string joined(const Lines& lines) {
 
 // A recipe of the given volume and name, dated as the tests' runs are.
 Recipe recipeOf(float gallons, std::string name) {
-  return {gallons, std::move(name), "05-03-2026", {}, {}, {}};
+  return {gallons, std::move(name), {2026, 5, 3}, {}, {}, {}};
 }
 
 TEST(RecipeReport, GrainSection) {

@@ -1,0 +1,63 @@
+// Writing the recipe's two files as one group, and printing the report from its file.
+#include "formulator/recipe_files.h"
+
+#include "console/core/file_group.h"
+#include "console/core/printer.h"
+#include "console/core/text_file.h"
+#include "formulator/beer_xml.h"
+#include "formulator/recipe_report.h"
+
+namespace formulator {
+
+namespace {
+
+// Where the files' failures are reported: the picker's last line label, one address per step.
+constexpr int kLineLabel = 120;
+constexpr std::uint16_t kReportSegment = 0x1A2F;
+constexpr std::uint16_t kCreateOffset = 0x0C14;
+constexpr std::uint16_t kBoilingOffset = 0x0D3A;
+constexpr std::uint16_t kFinishingOffset = 0x0E06;
+constexpr std::uint16_t kPrintOffset = 0x0F52;
+
+constexpr con::ErrorSite reportSite(std::uint16_t offset) {
+  return {kLineLabel, kReportSegment, offset};
+}
+
+std::uint16_t sectionOffset(const Recipe& recipe) {
+  if (recipe.finishingHops) return kFinishingOffset;
+  if (recipe.boilingHops) return kBoilingOffset;
+  return kCreateOffset;
+}
+
+}  // namespace
+
+void saveRecipeFiles(con::Console& console, const Recipe& recipe) {
+  console.step();  // "Writing recipe to print file" is on the terminal while the disk works
+  const con::ErrorSiteScope site(console, reportSite(sectionOffset(recipe)));
+  // The larger file first, so a disk that fills is met before the smaller one is begun.
+  con::replaceFiles(console, kRecipeLockFileName,
+                    {{kBeerXmlFileName, beerXml(recipe)}, {kReportFileName, reportText(recipe)}});
+}
+
+void offerPrintout(con::Console& console) {
+  console.locate(23, 1);
+  const con::Prompted<std::string> answer = console.promptText("Do you want to print recipe to printer");
+  if (!answer.value.starts_with('Y') && !answer.value.starts_with('y')) return;
+  // The copy is the file itself, read back line by line as the printed form of the recipe: what reaches the
+  // paper is always what recipe.prn holds, and a report that has gone missing or unreadable since it was
+  // written ends the run with that file's error rather than printing something else.
+  const con::ErrorSiteScope site(console, reportSite(kPrintOffset));
+  con::TextFile file(console);
+  file.open(kReportFileName, con::FileMode::Input);
+  // The printer opens with its first line, as on any first use.
+  while (!file.atEnd()) {
+    console.step();
+    console.printer().putLine(file.readLine());
+  }
+  console.step();
+  console.printer().putText("\f");
+  file.close();
+  console.step();  // a break during the job's watch ends the run here, the job cancelled
+}
+
+}  // namespace formulator
