@@ -12,113 +12,103 @@
 namespace con::term {
 namespace {
 
+using keys::Modifier;
 using keys::Scan;
-
-// A cursor-pad key and the PC scan codes it gives with Ctrl and with Alt held. Shift leaves it as it is.
-struct CursorKey {
-  int plain;
-  int withCtrl;
-  int withAlt;
-};
-constexpr CursorKey kUp{keys::kUp, 141, 152}, kDown{keys::kDown, 145, 160},
-    kRight{keys::kRight, keys::kRight + 39, 157}, kLeft{keys::kLeft, keys::kCtrlLeft, 155},
-    kHome{keys::kHome, 119, 151}, kEnd{keys::kEnd, keys::kCtrlEnd, 159}, kPageUp{keys::kPageUp, 132, 153},
-    kPageDown{keys::kPageDown, 118, 161}, kInsert{keys::kInsert, 146, 162}, kDelete{keys::kDelete, 147, 163};
-static_assert(kRight.withCtrl == keys::kCtrlRight);
 
 // Modifier bits of the xterm convention: parameter = 1 + bits.
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 
-DecodedInput key(int scan) {
-  return {DecodedInput::Kind::Key, keys::extended(scan)};
+DecodedInput key(Key k) {
+  return {DecodedInput::Kind::Key, k};
 }
 DecodedInput character(int code) {
-  return {DecodedInput::Kind::Key, keys::character(code)};
+  return key(keys::character(code));
 }
 
-// Ctrl+Alt counts as Ctrl, so the word moves work with either.
-std::optional<DecodedInput> cursorKey(CursorKey k, int mods) {
-  return key((mods & kCtrl) ? k.withCtrl : (mods & kAlt) ? k.withAlt : k.plain);
+// The PC's code for a key without a character with one modifier held, or the key's own code where the PC
+// gives that modifier none.
+DecodedInput withModifier(Scan base, Modifier modifier) {
+  return key(keys::extended(keys::scanOf(keys::extended(base), modifier).value_or(base)));
 }
 
-// F1..F12 with the PC's scan codes for Shift, Ctrl and Alt (Alt wins over Ctrl, Ctrl over Shift).
-std::optional<DecodedInput> functionKey(int n, int mods) {
-  if (n < 1 || n > 12) return std::nullopt;
-  if (n <= 10) {
-    const int base = (mods & kAlt) ? 104 : (mods & kCtrl) ? 94 : (mods & kShift) ? 84 : keys::kF1;
-    return key(base + n - 1);
-  }
-  const int base = (mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : 133;
-  return key(base + n - 11);
+// A cursor-pad key: Ctrl+Alt counts as Ctrl, so the word moves work with either; Shift leaves it as it is.
+DecodedInput cursorKey(Scan base, int mods) {
+  return withModifier(base, (mods & kCtrl) ? Modifier::Ctrl : (mods & kAlt) ? Modifier::Alt : Modifier::None);
 }
 
-// What a number or a final letter of a sequence names: a cursor-pad key or a function key, to which the
-// modifiers are applied; or a fixed key that ignores them.
-struct KeyName {
+// A function key: Alt wins over Ctrl, Ctrl over Shift.
+DecodedInput functionKey(Scan base, int mods) {
+  return withModifier(base, (mods & kAlt)     ? Modifier::Alt
+                            : (mods & kCtrl)  ? Modifier::Ctrl
+                            : (mods & kShift) ? Modifier::Shift
+                                              : Modifier::None);
+}
+
+// The key a number or a final letter of a sequence stands for: a cursor-pad or function key, to which the
+// sequence's modifiers are applied, or a key that stays as it is whatever they say.
+struct SequenceKey {
   enum class Kind { Cursor, Function, Fixed } kind;
-  CursorKey cursor{};
-  int function = 0;   // F1..F12
-  int fixedCode = 0;  // a character code, with `fixedCtrl` a Ctrl+cursor key instead
-  bool fixedCtrl = false;
+  Scan base{};  // Cursor and Function: the key with no modifier held
+  Key fixed{};  // Fixed
 };
-constexpr KeyName cursor(CursorKey k) {
-  return {KeyName::Kind::Cursor, k};
+constexpr SequenceKey cursor(Scan base) {
+  return {SequenceKey::Kind::Cursor, base};
 }
-constexpr KeyName function(int n) {
-  return {KeyName::Kind::Function, {}, n};
+constexpr SequenceKey function(Scan base) {
+  return {SequenceKey::Kind::Function, base};
 }
-constexpr KeyName fixedChar(int code) {
-  return {KeyName::Kind::Fixed, {}, 0, code};
+constexpr SequenceKey fixed(Key k) {
+  return {SequenceKey::Kind::Fixed, {}, k};
 }
-constexpr KeyName fixedCtrl(CursorKey k) {
-  return {KeyName::Kind::Fixed, k, 0, 0, true};
+constexpr SequenceKey fixedChar(char ch) {
+  return fixed(keys::character(ch));
 }
 
-std::optional<DecodedInput> named(const KeyName& name, int mods) {
-  switch (name.kind) {
-    case KeyName::Kind::Cursor:
-      return cursorKey(name.cursor, mods);
-    case KeyName::Kind::Function:
-      return functionKey(name.function, mods);
-    case KeyName::Kind::Fixed:
+DecodedInput withModifiers(const SequenceKey& k, int mods) {
+  switch (k.kind) {
+    case SequenceKey::Kind::Cursor:
+      return cursorKey(k.base, mods);
+    case SequenceKey::Kind::Function:
+      return functionKey(k.base, mods);
+    case SequenceKey::Kind::Fixed:
       break;
   }
-  return name.fixedCtrl ? cursorKey(name.cursor, kCtrl) : character(name.fixedCode);
+  return key(k.fixed);
 }
 
 template <typename Code, std::size_t N>
-std::optional<DecodedInput> lookUp(const std::pair<Code, KeyName> (&table)[N], Code code, int mods) {
-  for (const auto& [entry, name] : table) {
-    if (entry == code) return named(name, mods);
+std::optional<DecodedInput> lookUp(const std::pair<Code, SequenceKey> (&table)[N], Code code, int mods) {
+  for (const auto& [entry, k] : table) {
+    if (entry == code) return withModifiers(k, mods);
   }
   return std::nullopt;
 }
 
 // The numbered keys "ESC [ n ~".
-constexpr std::pair<int, KeyName> kNumbered[] = {
+constexpr std::pair<int, SequenceKey> kNumbered[] = {
     // Home and End: 1 and 4 under tmux, screen and the linux console, 7 and 8 under rxvt.
-    {1, cursor(kHome)},
-    {7, cursor(kHome)},
-    {4, cursor(kEnd)},
-    {8, cursor(kEnd)},
-    {2, cursor(kInsert)},
-    {3, cursor(kDelete)},
-    {5, cursor(kPageUp)},
-    {6, cursor(kPageDown)},
+    {1, cursor(keys::kHome)},
+    {7, cursor(keys::kHome)},
+    {4, cursor(keys::kEnd)},
+    {8, cursor(keys::kEnd)},
+    {2, cursor(keys::kInsert)},
+    {3, cursor(keys::kDelete)},
+    {5, cursor(keys::kPageUp)},
+    {6, cursor(keys::kPageDown)},
     // F1-F5 of older xterms and rxvt.
-    {11, function(1)},
-    {12, function(2)},
-    {13, function(3)},
-    {14, function(4)},
-    {15, function(5)},
+    {11, function(keys::kF1)},
+    {12, function(keys::kF2)},
+    {13, function(keys::kF3)},
+    {14, function(keys::kF4)},
+    {15, function(keys::kF5)},
     // F6-F12; the gaps (16, 22) are historical.
-    {17, function(6)},
-    {18, function(7)},
-    {19, function(8)},
-    {20, function(9)},
-    {21, function(10)},
-    {23, function(11)},
-    {24, function(12)},
+    {17, function(keys::kF6)},
+    {18, function(keys::kF7)},
+    {19, function(keys::kF8)},
+    {20, function(keys::kF9)},
+    {21, function(keys::kF10)},
+    {23, function(keys::kF11)},
+    {24, function(keys::kF12)},
 };
 
 // Bracketed paste marks, focus reports and the like carry no key.
@@ -128,18 +118,18 @@ std::optional<DecodedInput> numberedKey(int n, int mods) {
 
 // Keys named by a final letter, shared by "ESC [ letter" (normal cursor mode) and "ESC O letter"
 // (application mode, which tmux and xterm use once the keypad is switched on).
-constexpr std::pair<char, KeyName> kLetters[] = {
-    {'A', cursor(kUp)},
-    {'B', cursor(kDown)},
-    {'C', cursor(kRight)},
-    {'D', cursor(kLeft)},
-    {'H', cursor(kHome)},
-    {'F', cursor(kEnd)},
+constexpr std::pair<char, SequenceKey> kLetters[] = {
+    {'A', cursor(keys::kUp)},
+    {'B', cursor(keys::kDown)},
+    {'C', cursor(keys::kRight)},
+    {'D', cursor(keys::kLeft)},
+    {'H', cursor(keys::kHome)},
+    {'F', cursor(keys::kEnd)},
     // F1-F4 of the VT100 keypad's PF keys.
-    {'P', function(1)},
-    {'Q', function(2)},
-    {'R', function(3)},
-    {'S', function(4)},
+    {'P', function(keys::kF1)},
+    {'Q', function(keys::kF2)},
+    {'R', function(keys::kF3)},
+    {'S', function(keys::kF4)},
 };
 
 std::optional<DecodedInput> letterKey(char final, int mods) {
@@ -147,14 +137,14 @@ std::optional<DecodedInput> letterKey(char final, int mods) {
 }
 
 // "ESC O x" beyond the letters above.
-constexpr std::pair<char, KeyName> kApplicationKeys[] = {
+constexpr std::pair<char, SequenceKey> kApplicationKeys[] = {
     // rxvt's Ctrl+arrows, in lower case.
-    {'a', fixedCtrl(kUp)},
-    {'b', fixedCtrl(kDown)},
-    {'c', fixedCtrl(kRight)},
-    {'d', fixedCtrl(kLeft)},
+    {'a', fixed(keys::extended(keys::kCtrlUp))},
+    {'b', fixed(keys::extended(keys::kCtrlDown))},
+    {'c', fixed(keys::extended(keys::kCtrlRight))},
+    {'d', fixed(keys::extended(keys::kCtrlLeft))},
     // The keypad in application mode: Enter, then 0-9 * + - . / , and =.
-    {'M', fixedChar(13)},
+    {'M', fixed(keys::kEnter)},
     {'p', fixedChar('0')},
     {'q', fixedChar('1')},
     {'r', fixedChar('2')},
@@ -178,6 +168,12 @@ std::optional<DecodedInput> ss3Key(char final, int mods) {
   if (auto in = lookUp(kApplicationKeys, final, mods)) return in;
   return letterKey(final, mods);
 }
+
+// The linux console's F1-F5, "ESC [ [ A" to "ESC [ [ E".
+constexpr std::pair<char, SequenceKey> kLinuxFunctionKeys[] = {
+    {'A', function(keys::kF1)}, {'B', function(keys::kF2)}, {'C', function(keys::kF3)},
+    {'D', function(keys::kF4)}, {'E', function(keys::kF5)},
+};
 
 // Parameters "a;b" of a control sequence; missing ones are 0.
 std::array<int, 2> parameters(std::string_view text) {
@@ -214,15 +210,12 @@ Escape notASequence() {
 
 constexpr std::size_t kLongestSequence = 32;
 
-// `extra`: modifiers known from outside the sequence (an ESC in front of it means Alt).
-Escape parseCsi(std::string_view s, int extra) {
+// `outerMods`: modifiers known from outside the sequence (an ESC in front of it means Alt).
+Escape parseCsi(std::string_view s, int outerMods) {
   if (s.size() < 3) return incomplete();
-  // The linux console sends F1-F5 as "ESC [ [ A" to "ESC [ [ E".
   if (s[2] == '[') {
     if (s.size() < 4) return incomplete();
-    std::optional<DecodedInput> in;
-    if (s[3] >= 'A' && s[3] <= 'E') in = functionKey(s[3] - 'A' + 1, extra);
-    return {Escape::Status::Complete, 4, in};
+    return {Escape::Status::Complete, 4, lookUp(kLinuxFunctionKeys, s[3], outerMods)};
   }
   for (std::size_t j = 2; j < s.size(); ++j) {
     const auto c = static_cast<unsigned char>(s[j]);
@@ -233,16 +226,16 @@ Escape parseCsi(std::string_view s, int extra) {
     // rxvt marks modifiers with the final byte instead of a parameter: ^ Ctrl, $ Shift, @ Ctrl+Shift.
     if (c == '~' || c == '^' || c == '$' || c == '@') {
       const int mods = c == '^' ? kCtrl : c == '$' ? kShift : c == '@' ? (kCtrl | kShift) : modifiersOf(p[1]);
-      return {Escape::Status::Complete, j + 1, numberedKey(p[0], mods | extra)};
+      return {Escape::Status::Complete, j + 1, numberedKey(p[0], mods | outerMods)};
     }
     if (c >= 0x40 && c <= 0x7E) {
       std::optional<DecodedInput> in;
       if (c == 'Z') {
-        in = key(15);  // Shift+Tab
+        in = key(keys::extended(keys::kShiftTab));
       } else if (c >= 'a' && c <= 'd') {
-        in = letterKey(static_cast<char>(c - 'a' + 'A'), kShift | extra);  // rxvt's Shift+arrows
+        in = letterKey(static_cast<char>(c - 'a' + 'A'), kShift | outerMods);  // rxvt's Shift+arrows
       } else {
-        in = letterKey(static_cast<char>(c), modifiersOf(p[1]) | extra);
+        in = letterKey(static_cast<char>(c), modifiersOf(p[1]) | outerMods);
       }
       return {Escape::Status::Complete, j + 1, in};
     }
@@ -251,7 +244,7 @@ Escape parseCsi(std::string_view s, int extra) {
   return incomplete();
 }
 
-Escape parseSs3(std::string_view s, int extra) {
+Escape parseSs3(std::string_view s, int outerMods) {
   std::size_t j = 2;
   int mods = 0;
   // Some terminals put a modifier digit between "ESC O" and the letter.
@@ -259,7 +252,7 @@ Escape parseSs3(std::string_view s, int extra) {
   if (j >= s.size()) return incomplete();
   const auto c = static_cast<unsigned char>(s[j]);
   if (c < 0x40 || c > 0x7E) return notASequence();
-  return {Escape::Status::Complete, j + 1, ss3Key(static_cast<char>(c), mods | extra)};
+  return {Escape::Status::Complete, j + 1, ss3Key(static_cast<char>(c), mods | outerMods)};
 }
 
 // Alt held with a character key: the terminal sends Esc and the character at once.
@@ -267,7 +260,7 @@ std::optional<DecodedInput> altChord(unsigned char c) {
   if (c == ' ') return character(' ');  // the PC gives Alt+Space as a plain space
   if (c == 127) c = '\b';               // Backspace, as most terminals send it
   if (c == '\n') c = '\r';              // Ctrl+J is Enter
-  if (auto scan = keys::altScanOf(static_cast<char>(c))) return key(*scan);
+  if (auto scan = keys::altScanOf(static_cast<char>(c))) return key(keys::extended(*scan));
   return std::nullopt;
 }
 
