@@ -85,14 +85,13 @@ void pickerMove(benchmark::State& state) {
   con::testing::Harness h(formulator::kModuleName, true);
   const formulator::ListLayout layout(formulator::kHopScreenLimit, 41);
   const auto cells = layout.markerCells();
-  std::int16_t selection = 1;
-  formulator::PickKey key;
+  int entry = 1;
   for (auto _ : state) {
     state.PauseTiming();
     h.terminal.typeAhead(
         {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "x"});
     state.ResumeTiming();
-    h.run([&](con::Console& c) { formulator::pickEntry(c, cells, layout.count(), selection, key); });
+    h.run([&](con::Console& c) { entry = formulator::pickEntry(c, cells, layout.count(), entry).entry; });
   }
   state.SetItemsProcessed(state.iterations() * 10);
 }

@@ -68,65 +68,70 @@ void writeRowText(con::Console& console, int row, std::string_view text) {
   console.putText(text);
 }
 
-std::optional<int> movedSelection(con::Key key, int selection, int count) {
-  const auto scan = key.scan();
-  if (!scan) return std::nullopt;
-  switch (*scan) {
-    case con::keys::kUp:
-      return selection - 1 < 1 ? count : selection - 1;
-    case con::keys::kDown:
-      return selection + 1 > count ? 1 : selection + 1;
-    case con::keys::kLeft: {
-      const int moved = halfToEven(2 * selection - count);
-      return moved < 1 ? moved + count : moved;
+std::optional<PickAction> pickActionOf(con::Key key) {
+  if (const auto scan = key.scan()) {
+    switch (*scan) {
+      case con::keys::kUp:
+        return Move::Up;
+      case con::keys::kDown:
+        return Move::Down;
+      case con::keys::kLeft:
+        return Move::HalfLeft;
+      case con::keys::kRight:
+        return Move::HalfRight;
+      case con::keys::kF1:
+        return Ask{};
+      default:
+        return std::nullopt;
     }
-    case con::keys::kRight: {
-      const int moved = halfToEven(2 * selection + count);
-      return moved > count ? moved - count : moved;
-    }
+  }
+  switch (key.character().value_or(0)) {
+    case 'X':
+    case 'x':
+    case ' ':
+    case 13:
+      return Ask{};
+    case '+':
+      return Step::Plus;
+    case '-':
+      return Step::Minus;
+    case 27:
+      return Leave{};
     default:
       return std::nullopt;
   }
 }
 
-bool isEndingKey(con::Key key) {
-  if (const auto ch = key.character()) {
-    switch (*ch) {
-      case 'X':
-      case 'x':
-      case ' ':
-      case '+':
-      case '-':
-      case 27:
-      case 13:
-        return true;
-      default:
-        return false;
+int movedEntry(Move move, int entry, int count) {
+  switch (move) {
+    case Move::Up:
+      return entry - 1 < 1 ? count : entry - 1;
+    case Move::Down:
+      return entry + 1 > count ? 1 : entry + 1;
+    case Move::HalfLeft: {
+      const int moved = halfToEven(2 * entry - count);
+      return moved < 1 ? moved + count : moved;
+    }
+    case Move::HalfRight: {
+      const int moved = halfToEven(2 * entry + count);
+      return moved > count ? moved - count : moved;
     }
   }
-  return key.scan() == con::keys::kF1;
+  return entry;
 }
 
-PickAction pickAction(con::Key key) {
-  if (key.is('+')) return PickAction::kIncrease;
-  if (key.is('-')) return PickAction::kDecrease;
-  if (key == con::keys::kEscape) return PickAction::kLeave;
-  return PickAction::kAsk;
-}
-
-void pickEntry(con::Console& console, const std::vector<MarkerCell>& cells, int count,
-               std::int16_t& selection, PickKey& key) {
-  auto cellOf = [&]() -> const MarkerCell& { return cells.at(static_cast<std::size_t>(selection)); };
-  drawMarker(console, cellOf(), true);
+Pick pickEntry(con::Console& console, const std::vector<MarkerCell>& cells, int count, int entry) {
+  auto cellOf = [&](int at) -> const MarkerCell& { return cells.at(static_cast<std::size_t>(at)); };
+  drawMarker(console, cellOf(entry), true);
   for (;;) {
-    key = console.waitKey();
-    drawMarker(console, cellOf(), false);
-    if (isEndingKey(key)) break;
-    if (auto moved = movedSelection(key, selection, count)) selection = static_cast<std::int16_t>(*moved);
-    drawMarker(console, cellOf(), true);
+    const con::Key key = console.waitKey();
+    drawMarker(console, cellOf(entry), false);
+    const auto action = pickActionOf(key);
+    // The marker is already erased: nothing stays visible while the screen acts on the pick.
+    if (action && !std::holds_alternative<Move>(*action)) return {key, entry};
+    if (action) entry = movedEntry(std::get<Move>(*action), entry, count);
+    drawMarker(console, cellOf(entry), true);
   }
-  // The marker is already erased: nothing stays visible while the screen acts on the pick.
-  if (key == con::keys::kEscape) selection = 0;
 }
 
 void clearQuestionRow(con::Console& console) {
@@ -163,27 +168,24 @@ void runListScreen(con::Console& console, ListScreen& screen) {
   const ListLayout layout(screen.count(), screen.shape().rightColumn);
   const std::vector<MarkerCell> cells = layout.markerCells();
   drawListScreen(console, screen, layout);
-  std::int16_t selection = 1;
-  PickKey key;
-  do {
+  int entry = 1;
+  for (;;) {
     screen.showStatus(console, layout);
-    pickEntry(console, cells, layout.count(), selection, key);
-    switch (pickAction(key)) {
-      case PickAction::kIncrease:
-        screen.stepAmount(selection, true);
-        break;
-      case PickAction::kDecrease:
-        screen.stepAmount(selection, false);
-        break;
-      case PickAction::kLeave:
-        break;
-      case PickAction::kAsk:
-        screen.askAmount(console, selection);
-        break;
+    const Pick pick = pickEntry(console, cells, layout.count(), entry);
+    entry = pick.entry;
+    const PickAction action = pickActionOf(pick.key).value();
+    if (std::holds_alternative<Leave>(action)) {
+      writeRowText(console, kQuestionRow, " ");
+      break;
     }
-    if (selection != 0) rewriteAmount(console, screen, layout, selection);
+    if (const Step* step = std::get_if<Step>(&action)) {
+      screen.stepAmount(entry, *step == Step::Plus);
+    } else {
+      screen.askAmount(console, entry);
+    }
+    rewriteAmount(console, screen, layout, entry);
     writeRowText(console, kQuestionRow, " ");
-  } while (selection != 0);
+  }
   // Each message replaces whatever row 23 held: writeRowText blanks the row before it writes.
   writeRowText(console, kQuestionRow, "Writing recipe to print file");
 }

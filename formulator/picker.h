@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "console/facade/console.h"
@@ -19,9 +20,6 @@ struct MarkerCell {
   std::int16_t column = 0;
   bool operator==(const MarkerCell&) const = default;
 };
-
-// The key that ended a pick.
-using PickKey = con::Key;
 
 inline constexpr int kHeaderRow = 3;
 inline constexpr int kFirstListRow = 4;
@@ -59,18 +57,34 @@ class ListLayout {
 // ending the line; the cursor stays just after the text.
 void writeRowText(con::Console& console, int row, std::string_view text);
 
-// Lets the user move the blinking marker over entries 1 to count until an ending key ("X", "x", space, "+",
-// "-", Esc, Enter, F1). The selection is left on the chosen entry, or 0 after Esc; no marker stays visible.
-void pickEntry(con::Console& console, const std::vector<MarkerCell>& cells, int count,
-               std::int16_t& selection, PickKey& key);
+// What a key asks of a list screen: the marker moved (Up and Down one entry, wrapping round the list; Left
+// and Right half the list across, to the other column), the selected entry's amount stepped ("+" or "-"), its
+// questions asked (X, x, space, Enter, F1) or the screen left (Esc).
+enum class Move { Up, Down, HalfLeft, HalfRight };
+enum class Step { Plus, Minus };
+struct Ask {
+  bool operator==(const Ask&) const = default;
+};
+struct Leave {
+  bool operator==(const Leave&) const = default;
+};
+using PickAction = std::variant<Move, Step, Ask, Leave>;
 
-// The selection after one moving key (Up, Down, Left, Right); nothing for a key that does not move.
-std::optional<int> movedSelection(con::Key key, int selection, int count);
-bool isEndingKey(con::Key key);
+// The action a key asks for, or nothing for a key the list screens ignore.
+std::optional<PickAction> pickActionOf(con::Key key);
 
-// What an ending key asks the screen to do.
-enum class PickAction { kIncrease, kDecrease, kLeave, kAsk };
-PickAction pickAction(con::Key key);
+// The entry the marker moves to from `entry` in a list of `count`.
+int movedEntry(Move move, int entry, int count);
+
+// The key that ended a pick and the entry the marker stood on.
+struct Pick {
+  con::Key key;
+  int entry = 0;
+};
+
+// Lets the user move the blinking marker over entries 1 to count, from `entry`, until a key that asks for
+// more than a move; no marker stays visible.
+Pick pickEntry(con::Console& console, const std::vector<MarkerCell>& cells, int count, int entry);
 
 // The fixed look of one list screen.
 struct ListScreenShape {

@@ -56,54 +56,55 @@ TEST(PickerMoves, ArrowKeysOverOneSixAndSevenEntries) {
       {7, 1, up, 7},    {7, 7, down, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(movedSelection(c.key, c.from, c.count), c.to)
+    const auto action = pickActionOf(c.key);
+    ASSERT_TRUE(action && std::holds_alternative<Move>(*action)) << con::keys::keyName(c.key);
+    EXPECT_EQ(movedEntry(std::get<Move>(*action), c.from, c.count), c.to)
         << "n=" << c.count << " from " << c.from << " key " << con::keys::keyName(c.key);
   }
-  EXPECT_EQ(movedSelection(con::keys::character('q'), 3, 7), std::nullopt);
-  EXPECT_EQ(movedSelection(con::keys::extended(con::keys::kHome), 3, 7), std::nullopt);
 }
 
-TEST(PickerKeys, EndingKeysAndWhatTheyAsk) {
+TEST(PickerKeys, EachKeyAsksForOneAction) {
   struct Case {
     con::Key key;
-    bool ends;
-    PickAction action;
+    std::optional<PickAction> action;
   };
   const Case cases[] = {
-      {con::keys::character('X'), true, PickAction::kAsk},
-      {con::keys::character('x'), true, PickAction::kAsk},
-      {con::keys::character(' '), true, PickAction::kAsk},
-      {con::keys::kEnter, true, PickAction::kAsk},
-      {con::keys::extended(con::keys::kF1), true, PickAction::kAsk},
-      {con::keys::character('+'), true, PickAction::kIncrease},
-      {con::keys::character('-'), true, PickAction::kDecrease},
-      {con::keys::kEscape, true, PickAction::kLeave},
-      {con::keys::character('y'), false, PickAction::kAsk},
-      {con::keys::extended(con::keys::kF2), false, PickAction::kAsk},
-      {con::keys::extended(con::keys::kUp), false, PickAction::kAsk},
+      {con::keys::character('X'), Ask{}},
+      {con::keys::character('x'), Ask{}},
+      {con::keys::character(' '), Ask{}},
+      {con::keys::kEnter, Ask{}},
+      {con::keys::extended(con::keys::kF1), Ask{}},
+      {con::keys::character('+'), Step::Plus},
+      {con::keys::character('-'), Step::Minus},
+      {con::keys::kEscape, Leave{}},
+      {con::keys::extended(con::keys::kUp), Move::Up},
+      {con::keys::extended(con::keys::kDown), Move::Down},
+      {con::keys::extended(con::keys::kLeft), Move::HalfLeft},
+      {con::keys::extended(con::keys::kRight), Move::HalfRight},
+      {con::keys::character('y'), std::nullopt},
+      {con::keys::character('q'), std::nullopt},
+      {con::keys::extended(con::keys::kF2), std::nullopt},
+      {con::keys::extended(con::keys::kHome), std::nullopt},
+      {con::keys::extended(con::keys::kAltX), std::nullopt},  // Alt+X is no X
+      {con::keys::extended(27), std::nullopt},                // a scan code that is Esc's character code
+      {con::keys::character(0x48), std::nullopt},             // 'H', the character of Up's scan code
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(isEndingKey(c.key), c.ends) << con::keys::keyName(c.key);
-    if (c.ends) {
-      EXPECT_EQ(pickAction(c.key), c.action) << con::keys::keyName(c.key);
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(pickActionOf(c.key), c.action) << con::keys::keyName(c.key);
 }
 
 // Runs pickEntry over a layout on the headless terminal with the given keys; records the marker cells seen
 // at each wait for a key.
 struct PickRun {
-  std::int16_t selection;
-  PickKey key;
+  Pick pick;
   std::vector<MarkerCell> markersSeen;  // where a blinking X stood at each wait
   con::Screen after;
 };
 
-PickRun runPick(int count, int right, std::int16_t start, std::initializer_list<std::string_view> keys) {
+PickRun runPick(int count, int right, int start, std::initializer_list<std::string_view> keys) {
   Harness h(kModuleName, true);
   const ListLayout layout(count, right);
   const auto cells = layout.markerCells();
-  PickRun run{start, {}, {}, {}};
+  PickRun run{{}, {}, {}};
   h.terminal.onWait([&](const con::Screen& s) {
     for (int row = 1; row <= con::Screen::kRows; ++row) {
       for (int col = 1; col <= con::Screen::kCols; ++col) {
@@ -118,7 +119,7 @@ PickRun runPick(int count, int right, std::int16_t start, std::initializer_list<
     }
   });
   h.terminal.script(keys);
-  EXPECT_EQ(h.run([&](con::Console& c) { pickEntry(c, cells, count, run.selection, run.key); }), -1);
+  EXPECT_EQ(h.run([&](con::Console& c) { run.pick = pickEntry(c, cells, count, start); }), -1);
   run.after = h.screen();
   return run;
 }
@@ -134,8 +135,8 @@ TEST(PickEntry, MarkerFollowsTheMovesAndIsErasedAtTheEnd) {
   const PickRun run = runPick(7, 39, 1, {"Right", "Down", "q", "Left", "x"});
   const std::vector<MarkerCell> expected{{4, 1}, {4, 39}, {5, 39}, {5, 39}, {5, 1}};
   EXPECT_EQ(run.markersSeen, expected);
-  EXPECT_EQ(run.selection, 2);  // 5 - 3.5 = 1.5 goes to 2
-  EXPECT_EQ(run.key, con::keys::character('x'));
+  EXPECT_EQ(run.pick.entry, 2);  // 5 - 3.5 = 1.5 goes to 2
+  EXPECT_EQ(run.pick.key, con::keys::character('x'));
   EXPECT_FALSE(anyMarker(run.after));
   const con::Cell& erased = run.after.at(5, 1);
   EXPECT_EQ(erased.ch, ' ');
@@ -144,26 +145,23 @@ TEST(PickEntry, MarkerFollowsTheMovesAndIsErasedAtTheEnd) {
   EXPECT_FALSE(erased.blink);
 }
 
-TEST(PickEntry, EndingKeysAreReturnedAndEscClearsTheSelection) {
-  struct Case {
-    std::string_view script;
-    PickKey key;
-    std::int16_t selection;
+TEST(PickEntry, KeysThatActEndThePickWithTheMarkedEntry) {
+  const std::pair<std::string_view, con::Key> cases[] = {
+      {"Esc", con::keys::kEscape},
+      {"Enter", con::keys::kEnter},
+      {"F1", con::keys::extended(con::keys::kF1)},
+      {"+", con::keys::character('+')},
+      {"-", con::keys::character('-')},
+      {" ", con::keys::character(' ')},
+      {"X", con::keys::character('X')},
   };
-  const Case cases[] = {
-      {"Esc", con::keys::kEscape, 0},
-      {"Enter", con::keys::kEnter, 2},
-      {"F1", con::keys::extended(con::keys::kF1), 2},
-      {"+", con::keys::character('+'), 2},
-      {"-", con::keys::character('-'), 2},
-      {" ", con::keys::character(' '), 2},
-      {"X", con::keys::character('X'), 2},
-  };
-  for (const auto& c : cases) {
-    const PickRun run = runPick(6, 41, 2, {c.script});
-    EXPECT_EQ(run.key, c.key) << c.script;
-    EXPECT_EQ(run.selection, c.selection) << c.script;
-    EXPECT_FALSE(anyMarker(run.after)) << c.script;
+  for (const auto& [script, key] : cases) {
+    const PickRun run = runPick(6, 41, 2, {"F2", "y", script});
+    EXPECT_EQ(run.pick.key, key) << script;
+    EXPECT_EQ(run.pick.entry, 2) << script;
+    // keys that ask for nothing leave the marker where it was
+    EXPECT_EQ(run.markersSeen, std::vector<MarkerCell>(3, MarkerCell{5, 1})) << script;
+    EXPECT_FALSE(anyMarker(run.after)) << script;
   }
 }
 
