@@ -93,7 +93,7 @@ std::optional<Scan> scanOf(Key base, Modifier modifier);
 // punctuation of the main block, shifted or not, and Enter, Backspace and Tab), or nothing.
 std::optional<Scan> altScanOf(char ch);
 
-// Key names used by test scripts and the terminal decoder's tables: "Up", "F1", "Enter", "C-Left", "M-x"...
+// Key names used by test scripts: "Up", "F1", "Enter", "C-Left", "M-x"...
 // Returns nothing for a name that is not a key.
 std::optional<Key> keyByName(std::string_view name);
 // A readable name for a key, for test messages ("Up", "'x'", "M-x", "#0+133" for a scan code without a name,
