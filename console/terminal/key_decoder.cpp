@@ -195,38 +195,40 @@ int modifiersOf(int parameter) {
 }
 
 // The outcome of looking at the bytes from an ESC on.
-struct Escape {
+struct EscapeParse {
   enum class Status { Complete, Incomplete, NotASequence } status;
   std::size_t length = 0;
   std::optional<DecodedInput> input;  // empty for a complete sequence that carries no key
 };
 
-Escape incomplete() {
-  return {Escape::Status::Incomplete, 0, std::nullopt};
+EscapeParse incomplete() {
+  return {EscapeParse::Status::Incomplete, 0, std::nullopt};
 }
-Escape notASequence() {
-  return {Escape::Status::NotASequence, 0, std::nullopt};
+EscapeParse notASequence() {
+  return {EscapeParse::Status::NotASequence, 0, std::nullopt};
 }
 
 constexpr std::size_t kLongestSequence = 32;
 
 // `outerMods`: modifiers known from outside the sequence (an ESC in front of it means Alt).
-Escape parseCsi(std::string_view s, int outerMods) {
+EscapeParse parseCsi(std::string_view s, int outerMods) {
   if (s.size() < 3) return incomplete();
   if (s[2] == '[') {
     if (s.size() < 4) return incomplete();
-    return {Escape::Status::Complete, 4, lookUp(kLinuxFunctionKeys, s[3], outerMods)};
+    return {EscapeParse::Status::Complete, 4, lookUp(kLinuxFunctionKeys, s[3], outerMods)};
   }
   for (std::size_t j = 2; j < s.size(); ++j) {
     const auto c = static_cast<unsigned char>(s[j]);
     if (j >= kLongestSequence) return notASequence();
     if (c >= 0x30 && c <= 0x3F) continue;  // parameter bytes
-    const std::string_view params = s.substr(2, j - 2);
-    const auto p = parameters(params);
+    const auto numbers = parameters(s.substr(2, j - 2));
     // rxvt marks modifiers with the final byte instead of a parameter: ^ Ctrl, $ Shift, @ Ctrl+Shift.
     if (c == '~' || c == '^' || c == '$' || c == '@') {
-      const int mods = c == '^' ? kCtrl : c == '$' ? kShift : c == '@' ? (kCtrl | kShift) : modifiersOf(p[1]);
-      return {Escape::Status::Complete, j + 1, numberedKey(p[0], mods | outerMods)};
+      const int mods = c == '^'   ? kCtrl
+                       : c == '$' ? kShift
+                       : c == '@' ? (kCtrl | kShift)
+                                  : modifiersOf(numbers[1]);
+      return {EscapeParse::Status::Complete, j + 1, numberedKey(numbers[0], mods | outerMods)};
     }
     if (c >= 0x40 && c <= 0x7E) {
       std::optional<DecodedInput> in;
@@ -235,16 +237,16 @@ Escape parseCsi(std::string_view s, int outerMods) {
       } else if (c >= 'a' && c <= 'd') {
         in = letterKey(static_cast<char>(c - 'a' + 'A'), kShift | outerMods);  // rxvt's Shift+arrows
       } else {
-        in = letterKey(static_cast<char>(c), modifiersOf(p[1]) | outerMods);
+        in = letterKey(static_cast<char>(c), modifiersOf(numbers[1]) | outerMods);
       }
-      return {Escape::Status::Complete, j + 1, in};
+      return {EscapeParse::Status::Complete, j + 1, in};
     }
     return notASequence();  // a control byte or another ESC cuts it short
   }
   return incomplete();
 }
 
-Escape parseSs3(std::string_view s, int outerMods) {
+EscapeParse parseSs3(std::string_view s, int outerMods) {
   std::size_t j = 2;
   int mods = 0;
   // Some terminals put a modifier digit between "ESC O" and the letter.
@@ -252,7 +254,7 @@ Escape parseSs3(std::string_view s, int outerMods) {
   if (j >= s.size()) return incomplete();
   const auto c = static_cast<unsigned char>(s[j]);
   if (c < 0x40 || c > 0x7E) return notASequence();
-  return {Escape::Status::Complete, j + 1, ss3Key(static_cast<char>(c), mods | outerMods)};
+  return {EscapeParse::Status::Complete, j + 1, ss3Key(static_cast<char>(c), mods | outerMods)};
 }
 
 // Alt held with a character key: the terminal sends Esc and the character at once.
@@ -267,13 +269,13 @@ std::optional<DecodedInput> altChord(unsigned char c) {
 // The bytes from an ESC on. With `altChords`, an ESC that the next byte follows at once is Alt held with that
 // key: with a character key it gives the PC's Alt code, with a sequence (the linux console and rxvt prefix
 // Alt+arrow that way) the sequence's key with Alt. Otherwise an ESC that starts no sequence is Esc.
-Escape parseEscape(std::string_view s, bool altChords, bool final) {
+EscapeParse parseEscape(std::string_view s, bool altChords, bool final) {
   if (s.size() < 2) return incomplete();
   if (s[1] == '[' || s[1] == 'O') {
-    Escape e = s[1] == '[' ? parseCsi(s, 0) : parseSs3(s, 0);
+    EscapeParse e = s[1] == '[' ? parseCsi(s, 0) : parseSs3(s, 0);
     // "ESC [" or "ESC O" with nothing after it in time is Alt+[ or Alt+O.
-    if (altChords && final && e.status == Escape::Status::Incomplete && s.size() == 2) {
-      return {Escape::Status::Complete, 2, altChord(static_cast<unsigned char>(s[1]))};
+    if (altChords && final && e.status == EscapeParse::Status::Incomplete && s.size() == 2) {
+      return {EscapeParse::Status::Complete, 2, altChord(static_cast<unsigned char>(s[1]))};
     }
     return e;
   }
@@ -281,22 +283,23 @@ Escape parseEscape(std::string_view s, bool altChords, bool final) {
   if (s[1] == 0x1B) {
     if (s.size() < 3) return final ? notASequence() : incomplete();
     if (s[2] != '[' && s[2] != 'O') return notASequence();
-    const Escape inner = s[2] == '[' ? parseCsi(s.substr(1), kAlt) : parseSs3(s.substr(1), kAlt);
-    if (inner.status == Escape::Status::Complete)
-      return {Escape::Status::Complete, inner.length + 1, inner.input};
-    return inner.status == Escape::Status::Incomplete && !final ? incomplete() : notASequence();
+    const EscapeParse inner = s[2] == '[' ? parseCsi(s.substr(1), kAlt) : parseSs3(s.substr(1), kAlt);
+    if (inner.status == EscapeParse::Status::Complete)
+      return {EscapeParse::Status::Complete, inner.length + 1, inner.input};
+    return inner.status == EscapeParse::Status::Incomplete && !final ? incomplete() : notASequence();
   }
-  if (auto chord = altChord(static_cast<unsigned char>(s[1]))) return {Escape::Status::Complete, 2, chord};
+  if (auto chord = altChord(static_cast<unsigned char>(s[1])))
+    return {EscapeParse::Status::Complete, 2, chord};
   return notASequence();
 }
 
-struct Utf8 {
+struct Utf8Parse {
   enum class Status { Complete, Incomplete, Invalid } status;
   std::size_t length = 0;
   char32_t codePoint = 0;
 };
 
-Utf8 parseUtf8(std::string_view s) {
+Utf8Parse parseUtf8(std::string_view s) {
   const auto lead = static_cast<unsigned char>(s[0]);
   std::size_t length = 0;
   char32_t cp = 0, least = 0;
@@ -307,16 +310,17 @@ Utf8 parseUtf8(std::string_view s) {
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4, cp = lead & 0x07, least = 0x10000;
   } else {
-    return {Utf8::Status::Invalid, 0, 0};
+    return {Utf8Parse::Status::Invalid, 0, 0};
   }
   for (std::size_t k = 1; k < length; ++k) {
-    if (k >= s.size()) return {Utf8::Status::Incomplete, 0, 0};
+    if (k >= s.size()) return {Utf8Parse::Status::Incomplete, 0, 0};
     const auto c = static_cast<unsigned char>(s[k]);
-    if ((c & 0xC0) != 0x80) return {Utf8::Status::Invalid, 0, 0};
+    if ((c & 0xC0) != 0x80) return {Utf8Parse::Status::Invalid, 0, 0};
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {Utf8::Status::Invalid, 0, 0};
-  return {Utf8::Status::Complete, length, cp};
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return {Utf8Parse::Status::Invalid, 0, 0};
+  return {Utf8Parse::Status::Complete, length, cp};
 }
 
 }  // namespace
@@ -358,9 +362,9 @@ void KeyDecoder::decode(std::vector<DecodedInput>& out, bool final) {
       }
     }
     if (b == 0x1B) {
-      const Escape e = parseEscape(s.substr(i), altChords_, final);
-      if (e.status == Escape::Status::Incomplete && !final) break;
-      if (e.status == Escape::Status::Complete) {
+      const EscapeParse e = parseEscape(s.substr(i), altChords_, final);
+      if (e.status == EscapeParse::Status::Incomplete && !final) break;
+      if (e.status == EscapeParse::Status::Complete) {
         if (e.input) out.push_back(*e.input);
         i += e.length;
       } else {
@@ -370,9 +374,9 @@ void KeyDecoder::decode(std::vector<DecodedInput>& out, bool final) {
       continue;
     }
     if (b >= 0x80) {
-      const Utf8 u = parseUtf8(s.substr(i));
-      if (u.status == Utf8::Status::Incomplete && !final) break;
-      if (u.status == Utf8::Status::Complete) {
+      const Utf8Parse u = parseUtf8(s.substr(i));
+      if (u.status == Utf8Parse::Status::Incomplete && !final) break;
+      if (u.status == Utf8Parse::Status::Complete) {
         // A character code page 437 cannot show is no key; the user hears that it was not taken.
         if (auto code = unicodeToCp437(u.codePoint)) {
           out.push_back(character(*code));
