@@ -12,7 +12,7 @@ namespace con {
 namespace {
 
 [[noreturn]] void fail(FileHost& host, const std::string& name, int osError, FileStep step) {
-  host.fatalError(fileErrorNumber(osError, step), name + ": " + std::generic_category().message(osError));
+  host.fail({fileErrorNumber(osError, step), name + ": " + std::generic_category().message(osError)});
 }
 
 void writeAll(FileHost& host, const std::string& name, StagedFile& file, std::string_view bytes) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "console/core/file_system.h"
 #include "console/core/keys.h"
@@ -12,24 +13,25 @@
 
 namespace con {
 
-// Ends the run with the report of a run-time error at the current error site. `why` says what really failed,
-// for the line on standard error; empty, the line is the error's message.
+// What ends a run: the report's words, a run-time error's message or a report of the part's own (a file's
+// line that is too long), and `why`, what really failed, for the line on standard error (empty: the line is
+// the report's words).
+struct Fault {
+  std::variant<ErrorNumber, std::string> report;
+  std::string why;
+};
+
+// Ends the run with the report of a fault at the current error site.
 class FaultSink {
  public:
-  [[noreturn]] void fatalError(ErrorNumber number, std::string why = {}) {
-    endWithError(number, std::move(why));
-    std::abort();  // not reached: endWithError never returns
-  }
-  // As above with a report of the part's own in place of an error's message (a file's line that is too long).
-  [[noreturn]] void fatalReport(std::string message, std::string why) {
-    endWithReport(std::move(message), std::move(why));
-    std::abort();  // not reached: endWithReport never returns
+  [[noreturn]] void fail(Fault fault) {
+    endRun(std::move(fault));
+    std::abort();  // not reached: endRun never returns
   }
 
  protected:
   ~FaultSink() = default;
-  virtual void endWithError(ErrorNumber number, std::string why) = 0;    // must not return
-  virtual void endWithReport(std::string message, std::string why) = 0;  // must not return
+  virtual void endRun(Fault fault) = 0;  // must not return
 };
 
 // Something that must be closed (and written out) by the endings: the open file of channel 1.

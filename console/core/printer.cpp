@@ -32,10 +32,8 @@ bool notReadyReason(std::string_view r) {
 
 }  // namespace
 
-std::string printerFailure(const PrinterBackend* backend, ErrorNumber number) {
-  std::string reason = backend ? backend->failureReason() : std::string();
-  if (reason.empty()) reason = errorMessage(number);
-  return "printer: " + reason;
+std::string printerWhy(const device::Failure& failure) {
+  return "printer: " + (failure.why.empty() ? std::string(errorMessage(failure.number)) : failure.why);
 }
 
 std::optional<ErrorNumber> queueErrorNumber(const QueueState& state, bool jobActive,
@@ -101,18 +99,18 @@ void Printer::writeField(std::string_view text, bool endLine) {
 }
 
 void Printer::templateFailed(ErrorNumber error, std::string_view fieldTemplate) {
-  faults_.fatalError(error,
-                     "printer: cannot print a value by the template \"" + std::string(fieldTemplate) + "\"");
+  faults_.fail(
+      {error, "printer: cannot print a value by the template \"" + std::string(fieldTemplate) + "\""});
 }
 
 void Printer::submitPage() {
   std::string page = std::move(page_);
   page_.clear();
-  const std::optional<ErrorNumber> error = backend_.submit(page);
-  if (error) faults_.fatalError(*error, printerFailure(&backend_, *error));
+  const std::optional<device::Failure> failure = backend_.submit(page);
+  if (failure) faults_.fail({failure->number, printerWhy(*failure)});
 }
 
-std::optional<ErrorNumber> Printer::submitRest() {
+std::optional<device::Failure> Printer::submitRest() {
   if (page_.empty()) return std::nullopt;
   std::string rest = std::move(page_);
   page_.clear();

@@ -9,24 +9,23 @@
 #include <string_view>
 #include <vector>
 
+#include "console/core/device_failure.h"
 #include "console/core/number_format.h"
 #include "console/core/ports.h"
 #include "console/core/text_writer.h"
 
 namespace con {
 
-// Delivers the printer's bytes. Every result is nothing, or the run-time error number of the failure.
+// Delivers the printer's bytes. Every result is nothing, or the failure: its printer error and why, in the
+// print system's words ("queue 'lab' is not accepting jobs").
 class PrinterBackend {
  public:
   virtual ~PrinterBackend() = default;
   // The printer is used for the first time: is it there and ready?
-  virtual std::optional<ErrorNumber> open() = 0;
+  virtual std::optional<device::Failure> open() = 0;
   // One page (or what was left at the end of the run) as one job. A job that failed is not left to print
   // later.
-  virtual std::optional<ErrorNumber> submit(std::string_view bytes) = 0;
-  // Why the last call failed, in the print system's words ("queue 'lab' is not accepting jobs"); empty when
-  // there is nothing to add to the error's message.
-  virtual std::string failureReason() const { return {}; }
+  virtual std::optional<device::Failure> submit(std::string_view bytes) = 0;
 
   // Asked while a job is being watched: true when the program is ending (the break key, or a signal to end).
   // The job is then cancelled, so that it does not print after the program has gone, and submit returns.
@@ -39,9 +38,8 @@ class PrinterBackend {
   std::function<bool()> endingCheck_;
 };
 
-// The line for standard error after a printer error: the backend's own reason (if there is a backend and it
-// gives one), or the error's message.
-std::string printerFailure(const PrinterBackend* backend, ErrorNumber number);
+// The line for standard error after a printer error: the backend's own reason, or the error's message.
+std::string printerWhy(const device::Failure& failure);
 
 // What a print queue says about itself.
 struct QueueState {
@@ -69,8 +67,8 @@ class Printer final : public TextWriter {
 
   int column() const { return column_; }
   const std::string& pending() const { return page_; }
-  // Hands over what was collected since the last form feed; nothing, or the backend's error number.
-  std::optional<ErrorNumber> submitRest();
+  // Hands over what was collected since the last form feed; nothing, or the backend's failure.
+  std::optional<device::Failure> submitRest();
   // Drops what was collected since the last form feed: the break key ends the copy before its page is out.
   void discardRest() { page_.clear(); }
 

@@ -78,7 +78,7 @@ TextFile::~TextFile() {
 }
 
 void TextFile::fail(ErrorNumber number, std::string_view why) {
-  host_.fatalError(number, name_ + ": " + std::string(why));
+  host_.fail({number, name_ + ": " + std::string(why)});
 }
 
 // The operating system's own words for the failure, as ls or cat would give them.
@@ -253,10 +253,9 @@ std::string TextFile::readLine() {
 void TextFile::limitLength(std::size_t length, TextKind kind) {
   if (length <= kLongestText) return;
   const std::string what = kind == kItem ? "Item" : "Line";
-  host_.fatalReport(
-      what + " too long in " + name_ + " (at most " + std::to_string(kLongestText) + " characters)",
-      name_ + ": " + (kind == kItem ? "an item" : "a line") + " longer than " + std::to_string(kLongestText) +
-          " characters");
+  host_.fail({what + " too long in " + name_ + " (at most " + std::to_string(kLongestText) + " characters)",
+              name_ + ": " + (kind == kItem ? "an item" : "a line") + " longer than " +
+                  std::to_string(kLongestText) + " characters"});
 }
 
 // --- Writing ---

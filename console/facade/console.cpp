@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <variant>
 
-#include "console/facade/runner.h"
 #include "console/core/printer.h"
 #include "console/core/tune.h"
+#include "console/facade/runner.h"
 
 namespace con {
 
@@ -162,12 +163,19 @@ void Console::endProgram() {
 }
 
 void Console::fatalError(ErrorNumber number, std::string why) {
-  fatalError(number, site_, std::move(why));
+  endRun({number, std::move(why)});
 }
 
-void Console::fatalError(ErrorNumber number, const ErrorSite& site, std::string why) {
-  if (why.empty()) why = errorMessage(number);
-  if (number == ErrorNumber::kFileNotFound) {
+void Console::fatalError(std::string_view message, std::string why) {
+  endRun({std::string(message), std::move(why)});
+}
+
+void Console::endRun(Fault fault) {
+  const ErrorNumber* number = std::get_if<ErrorNumber>(&fault.report);
+  const std::string message =
+      number ? std::string(errorMessage(*number)) : std::get<std::string>(fault.report);
+  std::string why = fault.why.empty() ? message : std::move(fault.why);
+  if (number && *number == ErrorNumber::kFileNotFound) {
     // Where the program looked, and where the files it needs can be had.
     std::string where;
     if (!program_.folder.empty()) where = "in " + program_.folder;
@@ -176,12 +184,15 @@ void Console::fatalError(ErrorNumber number, const ErrorSite& site, std::string 
     }
     if (!where.empty()) why += " (" + where + ")";
   }
-  finishWithReport(errorMessage(number), locationText(program_.moduleName, site), std::move(why));
-}
-
-void Console::fatalError(std::string_view message, std::string why) {
-  if (why.empty()) why = message;
-  finishWithReport(message, locationText(program_.moduleName, site_), std::move(why));
+  const int status = exit_status::kFatal;
+  if (exitNote_.empty()) exitNote_ = std::move(why);
+  if (ending_) exitNow(status);  // a failure while ending: leave at once
+  ending_ = true;
+  screen_.newline();
+  writeKeepingColors(message);
+  writeKeepingColors(locationText(program_.moduleName, site_));
+  screen_.newline();
+  waitForEndingKey(status);
 }
 
 void Console::breakEnding() {
@@ -192,18 +203,6 @@ void Console::breakEnding() {
   ending_ = true;
   writeKeepingColors("*Break*");
   waitForEndingKey(exit_status::kBreak);
-}
-
-void Console::finishWithReport(std::string_view message, std::string_view location, std::string why) {
-  const int status = exit_status::kFatal;
-  if (exitNote_.empty()) exitNote_ = std::move(why);
-  if (ending_) exitNow(status);  // a failure while ending: leave at once
-  ending_ = true;
-  screen_.newline();
-  writeKeepingColors(message);
-  writeKeepingColors(location);
-  screen_.newline();
-  waitForEndingKey(status);
 }
 
 void Console::waitForEndingKey(int status) {

@@ -103,7 +103,6 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   // printer's. Without it the line is the report's message. The first failure of a run gives the line.
   // Where a failure is reported is set by an ErrorSiteScope (below).
   [[noreturn]] void fatalError(ErrorNumber number, std::string why = {});
-  [[noreturn]] void fatalError(ErrorNumber number, const ErrorSite& site, std::string why = {});
   [[noreturn]] void fatalError(std::string_view message, std::string why = {});  // a report of our own
   [[noreturn]] void breakEnding();  // as the interrupt key ends the formulator: "*Break*", then the key wait
 
@@ -123,15 +122,11 @@ class Console final : public FileHost, public KeySource, public TextWriter {
 
   void present();     // brings the terminal up to date now (before a tune holds the program)
   void checkBreak();  // looks through pending input for the interrupt key
-  // A printer error, explained in the words of the print system (the backend's failure reason).
-  [[noreturn]] void printerError(ErrorNumber number);
   std::size_t keyRoom() const;
-  void endWithError(ErrorNumber number, std::string why) override { fatalError(number, std::move(why)); }
-  void endWithReport(std::string message, std::string why) override { fatalError(message, std::move(why)); }
+  [[noreturn]] void endRun(Fault fault) override;  // the one way every fatal ending goes
   void writeItem(std::string_view item, bool endLine) override;
   void writeField(std::string_view text, bool endLine) override;
   void templateFailed(ErrorNumber error, std::string_view fieldTemplate) override;
-  [[noreturn]] void finishWithReport(std::string_view message, std::string_view location, std::string why);
   [[noreturn]] void waitForEndingKey(int status);
   [[noreturn]] void exitNow(int status);
   [[noreturn]] void endOfInput();

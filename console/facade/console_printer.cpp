@@ -8,8 +8,8 @@ Printer& Console::printer() {
   if (!printer_) {
     if (devices_.printer == nullptr)
       fatalError(ErrorNumber::kDeviceUnavailable, "printer: there is no printer");
-    const std::optional<ErrorNumber> error = devices_.printer->open();
-    if (error) printerError(*error);
+    const std::optional<device::Failure> failure = devices_.printer->open();
+    if (failure) fatalError(failure->number, printerWhy(*failure));
     printer_ = std::make_unique<Printer>(*this, *devices_.printer);
   }
   return *printer_;
@@ -18,12 +18,8 @@ Printer& Console::printer() {
 // A normal end reports a failed last job; an ending already under way cannot report a second failure.
 void Console::finishPrinter() {
   if (!printer_) return;
-  const std::optional<ErrorNumber> error = printer_->submitRest();
-  if (error && !ending_) printerError(*error);
-}
-
-void Console::printerError(ErrorNumber number) {
-  fatalError(number, printerFailure(devices_.printer, number));
+  const std::optional<device::Failure> failure = printer_->submitRest();
+  if (failure && !ending_) fatalError(failure->number, printerWhy(*failure));
 }
 
 }  // namespace con

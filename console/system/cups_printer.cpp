@@ -49,14 +49,16 @@ struct CupsCalls {
 #undef CUPS_PRINTER_DECLARE
 };
 
-// A failure and its reason in the print system's words.
-struct Failure {
-  std::optional<ErrorNumber> number;
-  std::string reason;
-  bool ending = false;  // the watch was given up because the program is ending: no error to report
-};
-
 namespace {
+
+using device::Failure;
+
+// How the watch of a job ended: printed or left to print in its turn (no failure), failed, or given up
+// because the program is ending (no failure to report, but the job is cancelled).
+struct WatchEnd {
+  std::optional<Failure> failure;
+  bool ending = false;
+};
 
 template <typename Function>
 bool bind(void* library, const char* name, Function& function) {
@@ -204,19 +206,20 @@ Failure creationFailure(const CupsCalls& c, http_t* http, const char* queue) {
 }
 
 // Always raw: the bytes are code page 437 with CR LF and form feeds, which no text filter may touch.
-Failure sendDocument(const CupsCalls& c, http_t* http, const char* queue, int job, const std::string& title,
-                     std::string_view bytes) {
+std::optional<Failure> sendDocument(const CupsCalls& c, http_t* http, const char* queue, int job,
+                                    const std::string& title, std::string_view bytes) {
   if (c.cupsStartDocument(http, queue, job, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
     return unanswered(c, queue);
   }
   const bool written = c.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   const ipp_status_t finished = c.cupsFinishDocument(http, queue);
-  if (!written) return {ErrorNumber::kDeviceIoError, queueText(queue) + ": the job's data could not be sent"};
+  if (!written)
+    return Failure{ErrorNumber::kDeviceIoError, queueText(queue) + ": the job's data could not be sent"};
   if (finished == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
-    return {ErrorNumber::kDeviceTimeout, queueText(queue) + " is not accepting jobs"};
+    return Failure{ErrorNumber::kDeviceTimeout, queueText(queue) + " is not accepting jobs"};
   }
   if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) return unanswered(c, queue);
-  return {};
+  return std::nullopt;
 }
 
 // The server stopped answering after it took the job: nothing can cancel it now, and a server that comes back
@@ -229,27 +232,27 @@ Failure lostWithJob(const char* queue, int job) {
 
 // Until the job has printed or failed, or the limit has passed with the queue still working on it, or the
 // program is ending.
-Failure watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, const char* queue, int job,
-                 const std::vector<std::string>& oldReasons, const std::function<bool()>& ending) {
+WatchEnd watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, const char* queue, int job,
+                  const std::vector<std::string>& oldReasons, const std::function<bool()>& ending) {
   const Nanos deadline = clock.now() + limit;
   Nanos pause = kFirstPause;
   for (;;) {
     const std::optional<int> state = jobState(c, http, job);
-    if (!state) return lostWithJob(queue, job);
+    if (!state) return {lostWithJob(queue, job)};
     if (*state == IPP_JSTATE_COMPLETED) return {};
     if (*state == IPP_JSTATE_CANCELED || *state == IPP_JSTATE_ABORTED) {
-      return {ErrorNumber::kDeviceIoError, "job " + std::to_string(job) + " on " + queueText(queue) +
-                                               " was " +
-                                               (*state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted")};
+      return {Failure{ErrorNumber::kDeviceIoError,
+                      "job " + std::to_string(job) + " on " + queueText(queue) + " was " +
+                          (*state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted")}};
     }
     const std::optional<QueueState> queueNow = queueState(c, http, queue);
-    if (!queueNow) return lostWithJob(queue, job);
+    if (!queueNow) return {lostWithJob(queue, job)};
     const std::optional<ErrorNumber> error =
         queueErrorNumber(*queueNow, *state == IPP_JSTATE_PROCESSING, oldReasons);
-    if (error) return queueFailure(queue, *queueNow, *error);
+    if (error) return {queueFailure(queue, *queueNow, *error)};
     const Nanos now = clock.now();
     if (now >= deadline) return {};  // still queued on a working printer: it prints in its turn
-    if (ending()) return {std::nullopt, {}, true};
+    if (ending()) return {std::nullopt, true};
     clock.sleepUntil(std::min(now + pause, deadline));
     pause = std::min(pause * 2, kLongestPause);
   }
@@ -262,10 +265,6 @@ std::string noServer(const CupsCalls& c) {
 }
 
 }  // namespace
-
-ErrorNumber CupsPrinter::fail(const Failure& failure) {
-  return fail(*failure.number, failure.reason);
-}
 
 CupsPrinter::CupsPrinter(Clock& clock, std::string jobTitle, Nanos watchLimit, std::string library)
     : clock_(clock), jobTitle_(std::move(jobTitle)), watchLimit_(watchLimit), library_(std::move(library)) {}
@@ -280,48 +279,42 @@ const CupsCalls* CupsPrinter::calls() {
   return calls_.get();
 }
 
-ErrorNumber CupsPrinter::fail(ErrorNumber number, std::string reason) {
-  reason_ = std::move(reason);
-  return number;
-}
-
-std::optional<ErrorNumber> CupsPrinter::open() {
+std::optional<Failure> CupsPrinter::open() {
   const CupsCalls* c = calls();
   if (c == nullptr)
-    return fail(ErrorNumber::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded");
+    return Failure{ErrorNumber::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded"};
   const Connection http = connectToServer(*c);
-  if (!http) return fail(ErrorNumber::kDeviceUnavailable, noServer(*c));
+  if (!http) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
   const Destination dest = defaultDestination(*c, http.get());
-  if (!dest) return fail(ErrorNumber::kDeviceUnavailable, kNoDestination);
+  if (!dest) return Failure{ErrorNumber::kDeviceUnavailable, kNoDestination};
   const std::optional<QueueState> state = queueState(*c, http.get(), dest->name);
-  if (!state) return fail(unanswered(*c, dest->name));
+  if (!state) return unanswered(*c, dest->name);
   const std::optional<ErrorNumber> error = queueErrorNumber(*state, false);
   if (!error) return std::nullopt;
-  return fail(queueFailure(dest->name, *state, *error));
+  return queueFailure(dest->name, *state, *error);
 }
 
-std::optional<ErrorNumber> CupsPrinter::submit(std::string_view bytes) {
+std::optional<Failure> CupsPrinter::submit(std::string_view bytes) {
   const CupsCalls* c = calls();
   if (c == nullptr)
-    return fail(ErrorNumber::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded");
+    return Failure{ErrorNumber::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded"};
   const Connection connection = connectToServer(*c);
-  if (!connection) return fail(ErrorNumber::kDeviceUnavailable, noServer(*c));
+  if (!connection) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
   http_t* http = connection.get();
   const Destination dest = defaultDestination(*c, http);
-  if (!dest) return fail(ErrorNumber::kDeviceUnavailable, kNoDestination);
+  if (!dest) return Failure{ErrorNumber::kDeviceUnavailable, kNoDestination};
   const std::optional<QueueState> before = queueState(*c, http, dest->name);
   const int job = c->cupsCreateJob(http, dest->name, jobTitle_.c_str(), 0, nullptr);
-  if (job == 0) return fail(creationFailure(*c, http, dest->name));
-  Failure failure = sendDocument(*c, http, dest->name, job, jobTitle_, bytes);
-  if (!failure.number) {
-    failure =
+  if (job == 0) return creationFailure(*c, http, dest->name);
+  WatchEnd end{sendDocument(*c, http, dest->name, job, jobTitle_, bytes)};
+  if (!end.failure) {
+    end =
         watchJob(*c, http, clock_, watchLimit_, dest->name, job,
                  before ? before->reasons : std::vector<std::string>{}, [this] { return endingRequested(); });
   }
-  if (!failure.number && !failure.ending) return std::nullopt;
+  if (!end.failure && !end.ending) return std::nullopt;
   c->cupsCancelJob2(http, dest->name, job, 0);
-  if (failure.ending) return std::nullopt;
-  return fail(failure);
+  return end.failure;  // nothing when the program is ending: the cancelled job is no error
 }
 
 }  // namespace con

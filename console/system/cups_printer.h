@@ -13,7 +13,6 @@
 namespace con {
 
 struct CupsCalls;
-struct Failure;
 
 // Each job is watched until it has printed, has failed, or `watchLimit` has passed with the queue still
 // working on it (a busy queue is no error). A job that failed is cancelled so that it never prints later, and
@@ -32,16 +31,12 @@ class CupsPrinter final : public PrinterBackend {
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
 
-  std::optional<ErrorNumber> open() override;
-  std::optional<ErrorNumber> submit(std::string_view bytes) override;
-  std::string failureReason() const override { return reason_; }
+  std::optional<device::Failure> open() override;
+  std::optional<device::Failure> submit(std::string_view bytes) override;
 
  private:
   // The library's calls, loaded on the first use; null when it cannot be loaded.
   const CupsCalls* calls();
-  // Keeps the reason of a failure for failureReason and returns its error number.
-  ErrorNumber fail(ErrorNumber number, std::string reason);
-  ErrorNumber fail(const Failure& failure);
 
   Clock& clock_;
   std::string jobTitle_;
@@ -49,7 +44,6 @@ class CupsPrinter final : public PrinterBackend {
   std::string library_;
   bool loadTried_ = false;
   std::unique_ptr<CupsCalls> calls_;
-  std::string reason_;
 };
 
 }  // namespace con

@@ -85,7 +85,7 @@ struct Harness {
   explicit Harness(std::string moduleName, bool breakKeyEnds = false);
   HeadlessTerminal terminal;
   VirtualClock clock;
-  RecordingPrinter printer;  // set printer.openError = 68 for a run without a printer
+  RecordingPrinter printer;  // set printer.openError for a run without a printer
   Console console;
   std::string errorLine;  // the last run's line for standard error (without the program's name)
   int run(const std::function<void(Console&)>& body) { return runProgram(console, body, &errorLine); }

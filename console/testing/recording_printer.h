@@ -12,27 +12,31 @@ namespace con::testing {
 
 class RecordingPrinter final : public PrinterBackend {
  public:
-  std::optional<ErrorNumber> open() override {
+  std::optional<device::Failure> open() override {
     ++opens;
-    return openError;
+    return failure(openError);
   }
-  std::optional<ErrorNumber> submit(std::string_view bytes) override {
+  std::optional<device::Failure> submit(std::string_view bytes) override {
     if (submitError) {
       failed.emplace_back(bytes);
-      return submitError;
+      return failure(submitError);
     }
     jobs.emplace_back(bytes);
     return std::nullopt;
   }
 
-  std::string failureReason() const override { return reason; }
-
   std::optional<ErrorNumber> openError;    // e.g. there is no printer
   std::optional<ErrorNumber> submitError;  // e.g. out of paper
-  std::string reason;                      // what failureReason says
+  std::string reason;                      // why either failed, in the printer's words
   int opens = 0;
   std::vector<std::string> jobs;    // delivered, in order
   std::vector<std::string> failed;  // refused with submitError
+
+ private:
+  std::optional<device::Failure> failure(std::optional<ErrorNumber> number) const {
+    if (!number) return std::nullopt;
+    return device::Failure{*number, reason};
+  }
 };
 
 }  // namespace con::testing

@@ -64,18 +64,19 @@ TEST(CupsLoading, TheLibraryIsMappedOnlyWhenThePrinterIsFirstUsed) {
   CupsPrinter printer(clock, "KAVROLIN");
   EXPECT_FALSE(loaded("libcups.so")) << "mapped by making the printer";
   const NoServer noServer;
-  EXPECT_EQ(printer.open(), ErrorNumber::kDeviceUnavailable);
+  EXPECT_EQ(device::numberOf(printer.open()), ErrorNumber::kDeviceUnavailable);
   EXPECT_TRUE(loaded("libcups.so")) << "not mapped by the first use";
-  EXPECT_EQ(printer.submit("page\r\n\f"), ErrorNumber::kDeviceUnavailable);
+  EXPECT_EQ(device::numberOf(printer.submit("page\r\n\f")), ErrorNumber::kDeviceUnavailable);
 }
 
 TEST(CupsLoading, ALibraryThatCannotBeLoadedOrLacksItsCallsMeansNoPrinter) {
   for (const char* library : {"libcups-not-installed.so.2", "libm.so.6"}) {
     VirtualClock clock;
     CupsPrinter printer(clock, "KAVROLIN", 2s, library);
-    EXPECT_EQ(printer.open(), ErrorNumber::kDeviceUnavailable) << library;
-    EXPECT_EQ(printer.submit("page\r\n\f"), ErrorNumber::kDeviceUnavailable) << library;
-    EXPECT_EQ(printer.open(), ErrorNumber::kDeviceUnavailable) << library << ", asked again";
+    EXPECT_EQ(device::numberOf(printer.open()), ErrorNumber::kDeviceUnavailable) << library;
+    EXPECT_EQ(device::numberOf(printer.submit("page\r\n\f")), ErrorNumber::kDeviceUnavailable) << library;
+    EXPECT_EQ(device::numberOf(printer.open()), ErrorNumber::kDeviceUnavailable)
+        << library << ", asked again";
   }
 }
 

@@ -178,11 +178,13 @@ TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
     SystemClock clock;
     CupsPrinter cups(clock, "KAVROLIN");
     c.before();
-    EXPECT_EQ(cups.open(), c.openError);
+    EXPECT_EQ(device::numberOf(cups.open()), c.openError);
     c.after();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(cups.submit("never printed\r\n\f"), c.submitError);
-    EXPECT_EQ(cups.failureReason().rfind(c.reason, 0), 0u) << cups.failureReason();
+    const std::optional<device::Failure> submitted = cups.submit("never printed\r\n\f");
+    EXPECT_EQ(device::numberOf(submitted), c.submitError);
+    const std::string why = submitted ? submitted->why : "";
+    EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(took, 10s) << "the job is watched for a bounded time";
@@ -201,7 +203,7 @@ TEST_F(CupsPrint, AServerThatNeverAnswersIsGivenUpOnInBoundedTime) {
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
   const auto start = std::chrono::steady_clock::now();
-  const std::optional<ErrorNumber> openError = cups.open();
+  const std::optional<ErrorNumber> openError = device::numberOf(cups.open());
   const auto took = std::chrono::steady_clock::now() - start;
   ::kill(server, SIGCONT);
   std::printf("a server that never answers: given up on after %.1f s\n",
@@ -273,12 +275,11 @@ TEST_F(CupsPrint, AServerThatGoesAwayDuringTheWatchNamesTheJobThatMayStillPrint)
     std::this_thread::sleep_for(500ms);  // the job is on the queue and being watched
     run({server, "halt", dir});
   });
-  const std::optional<ErrorNumber> error = cups.submit("kept by the server\r\n\f");
+  const std::optional<device::Failure> failure = cups.submit("kept by the server\r\n\f");
   halt.join();
-  EXPECT_EQ(error, ErrorNumber::kDeviceIoError);
-  EXPECT_NE(cups.failureReason().find("may still print when it is back"), std::string::npos)
-      << cups.failureReason();
-  EXPECT_EQ(cups.failureReason().rfind("job ", 0), 0u) << cups.failureReason();
+  ASSERT_EQ(device::numberOf(failure), ErrorNumber::kDeviceIoError);
+  EXPECT_NE(failure->why.find("may still print when it is back"), std::string::npos) << failure->why;
+  EXPECT_EQ(failure->why.rfind("job ", 0), 0u) << failure->why;
 
   fs::remove(outDir() / "fault");
   ASSERT_EQ(run({server, "launch", dir}), 0);
@@ -294,7 +295,7 @@ TEST_F(CupsPrint, AClearedFaultDoesNotSpoilTheNextJob) {
   SystemClock clock;
   CupsPrinter cups(clock, "KAVROLIN");
   setFault("media-empty");
-  EXPECT_EQ(cups.submit("first\f"), ErrorNumber::kOutOfPaper);
+  EXPECT_EQ(device::numberOf(cups.submit("first\f")), ErrorNumber::kOutOfPaper);
   restartQueue();
   EXPECT_EQ(cups.open(), std::nullopt);
   EXPECT_EQ(cups.submit("second\f"), std::nullopt);
