@@ -4,7 +4,6 @@
 #include "console/system/alsa_sound.h"
 
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -12,15 +11,16 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
+#include "console/system/library_calls.h"
 #include "console/system/signals.h"
 
 namespace con {
@@ -50,30 +50,29 @@ struct AlsaCalls {
 #define ALSA_SOUND_DECLARE(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   ALSA_SOUND_CALLS(ALSA_SOUND_DECLARE)
 #undef ALSA_SOUND_DECLARE
-};
 
-template <typename Function>
-bool bind(void* library, const char* name, Function& function) {
-  void* address = ::dlsym(library, name);
-  function = reinterpret_cast<Function>(address);
-  return address != nullptr;
-}
-
-// The library with every call bound, or null when it is not installed. Loaded once and kept for the rest
-// of the run: its configuration cache and exit handlers must not outlive its code.
-const AlsaCalls* loadCalls() {
-  static const AlsaCalls* const calls = []() -> const AlsaCalls* {
-    void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return nullptr;
-    static AlsaCalls bound;
-    bool complete = true;
-#define ALSA_SOUND_BIND(name) complete = bind(handle, #name, bound.name) && complete;
+  template <typename Bind>
+  void bindEach(Bind&& bind) {
+#define ALSA_SOUND_BIND(name) bind(#name, name);
     ALSA_SOUND_CALLS(ALSA_SOUND_BIND)
 #undef ALSA_SOUND_BIND
-    return complete ? &bound : nullptr;
-  }();
+  }
+};
+
+// The library with every call bound, or null when it is not installed. Loaded once a run, for every sink.
+const AlsaCalls* loadCalls() {
+  static const AlsaCalls* const calls = loadLibraryCalls<AlsaCalls>("libasound.so.2").release();
   return calls;
 }
+
+// Lets the device go: what a background tune still had to say is cut off.
+struct DeviceRelease {
+  const AlsaCalls* c;
+  void operator()(snd_pcm_t* pcm) const {
+    c->snd_pcm_drop(pcm);
+    c->snd_pcm_close(pcm);
+  }
+};
 
 constexpr std::int16_t kAmplitude = 8192;       // a quarter of full scale is loud enough
 constexpr unsigned kLatencyMicros = 20000;      // below 10 ms, mixers and sound servers underrun
@@ -150,15 +149,8 @@ class AlsaSoundSink final : public SoundSink {
   AlsaSoundSink(const AlsaSoundSink&) = delete;
   AlsaSoundSink& operator=(const AlsaSoundSink&) = delete;
 
-  ~AlsaSoundSink() override {
-    stopping_ = true;
-    writerWake_.raise();
-    if (writer_.joinable()) writer_.join();
-    if (pcm_) {
-      c_->snd_pcm_drop(pcm_);  // what a background tune still had to say is cut off at the end of the run
-      c_->snd_pcm_close(pcm_);
-    }
-  }
+  // The writer (the last member) is stopped and joined first, then the device is let go.
+  ~AlsaSoundSink() override = default;
 
   void play(std::span<const TonePart> parts) override {
     if (!ensureOpen()) return;
@@ -203,29 +195,29 @@ class AlsaSoundSink final : public SoundSink {
     if (c_ == nullptr) return false;  // no sound library: silence, the player keeps the timing
     if (writerWake_.fd() < 0 || idle_.fd() < 0) return false;
     c_->snd_lib_error_set_handler(ignoreAlsaMessage);
-    if (c_->snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-      pcm_ = nullptr;
+    snd_pcm_t* opened = nullptr;
+    if (c_->snd_pcm_open(&opened, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+    const int descriptors = c_->snd_pcm_poll_descriptors_count(opened);
+    if (descriptors < 0 ||
+        c_->snd_pcm_set_params(opened, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSoundRate, 1,
+                               kLatencyMicros) < 0) {
+      c_->snd_pcm_close(opened);
       return false;
     }
-    const int descriptors = c_->snd_pcm_poll_descriptors_count(pcm_);
-    if (descriptors < 0 || c_->snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                                  1, kSoundRate, 1, kLatencyMicros) < 0) {
-      c_->snd_pcm_close(pcm_);
-      pcm_ = nullptr;
-      return false;
-    }
+    pcm_ = Device(opened, DeviceRelease{c_});
     waits_.resize(kOwnDescriptors + static_cast<std::size_t>(descriptors));
     // The writer takes no signals: they stay with the thread that waits on the terminal.
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    writer_ = std::thread([this] { writeLoop(); });
+    writer_ = std::jthread([this](std::stop_token stop) { writeLoop(stop); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return true;
   }
 
-  void writeLoop() {
+  void writeLoop(const std::stop_token& stop) {
+    const std::stop_callback wakeOnStop(stop, [this] { writerWake_.raise(); });
     bool streaming = false;  // samples went to the device since it was last made ready
     for (;;) {
       std::vector<std::int16_t> samples;
@@ -239,18 +231,18 @@ class AlsaSoundSink final : public SoundSink {
       }
       Step step = Step::Done;
       if (!samples.empty()) {
-        step = writeAll(samples);
+        step = writeAll(samples, stop);
         streaming = true;
       } else if (streaming) {
-        step = finishStream();
+        step = finishStream(stop);
         if (step == Step::Done) streaming = false;
       } else {
-        step = wait(false, -1);
+        step = wait(stop, false, -1);
       }
       if (step == Step::Stopped) return;
       if (step == Step::Ending || step == Step::Failed) {
         // The ending silences the device at once; a failed device stays silent, the timing is the player's.
-        c_->snd_pcm_drop(pcm_);
+        c_->snd_pcm_drop(pcm_.get());
         std::lock_guard lock(mutex_);
         broken_ = true;
         pending_.clear();
@@ -262,20 +254,20 @@ class AlsaSoundSink final : public SoundSink {
   }
 
   // Hands every sample to the device, as fast as it takes them; recovers from underruns and suspends.
-  Step writeAll(const std::vector<std::int16_t>& samples) {
+  Step writeAll(const std::vector<std::int16_t>& samples, const std::stop_token& stop) {
     std::size_t done = 0;
     while (done < samples.size()) {
-      if (stopping_) return Step::Stopped;
+      if (stop.stop_requested()) return Step::Stopped;
       if (term::endingRequested()) return Step::Ending;
       const auto piece = std::min<snd_pcm_uframes_t>(kWritePiece, samples.size() - done);
-      const snd_pcm_sframes_t written = c_->snd_pcm_writei(pcm_, samples.data() + done, piece);
+      const snd_pcm_sframes_t written = c_->snd_pcm_writei(pcm_.get(), samples.data() + done, piece);
       if (written == -EAGAIN) {  // the device is full: wait until it has room
-        const Step step = wait(true, -1);
+        const Step step = wait(stop, true, -1);
         if (step == Step::Stopped || step == Step::Ending) return step;
         continue;
       }
       if (written < 0) {
-        if (c_->snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return Step::Failed;
+        if (c_->snd_pcm_recover(pcm_.get(), static_cast<int>(written), 1) < 0) return Step::Failed;
         continue;
       }
       done += static_cast<std::size_t>(written);
@@ -285,7 +277,7 @@ class AlsaSoundSink final : public SoundSink {
 
   // Waits until the device has played out what it holds, then readies it for the next stream. New samples
   // that come meanwhile end the wait with the stream still running, so they follow without a gap.
-  Step finishStream() {
+  Step finishStream(const std::stop_token& stop) {
     const auto started = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration allowed{};
     for (;;) {
@@ -293,44 +285,44 @@ class AlsaSoundSink final : public SoundSink {
         std::lock_guard lock(mutex_);
         if (!pending_.empty()) return Step::Woken;
       }
-      const snd_pcm_state_t state = c_->snd_pcm_state(pcm_);
+      const snd_pcm_state_t state = c_->snd_pcm_state(pcm_.get());
       snd_pcm_sframes_t frames = 0;
       if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED) break;
-      if (c_->snd_pcm_delay(pcm_, &frames) < 0 || frames <= 0) break;
+      if (c_->snd_pcm_delay(pcm_.get(), &frames) < 0 || frames <= 0) break;
       // A stream shorter than the start threshold has not started yet.
-      if (state == SND_PCM_STATE_PREPARED && c_->snd_pcm_start(pcm_) < 0) break;
+      if (state == SND_PCM_STATE_PREPARED && c_->snd_pcm_start(pcm_.get()) < 0) break;
       const auto left = std::chrono::microseconds(frames * 1000000 / kSoundRate);
       // A device that stops playing, or a server that always reports some delay, is not waited for longer
       // than what it held at first and a margin.
       if (allowed == std::chrono::steady_clock::duration{}) allowed = left + kFinishMargin;
       if (std::chrono::steady_clock::now() - started > allowed) break;
-      const Step step = wait(false, static_cast<int>(left.count() / 1000) + 1);
+      const Step step = wait(stop, false, static_cast<int>(left.count() / 1000) + 1);
       if (step == Step::Stopped || step == Step::Ending) return step;
     }
-    c_->snd_pcm_drop(pcm_);  // nothing is left to hear (a file device writes out what it kept)
-    return c_->snd_pcm_prepare(pcm_) >= 0 ? Step::Done : Step::Failed;
+    c_->snd_pcm_drop(pcm_.get());  // nothing is left to hear (a file device writes out what it kept)
+    return c_->snd_pcm_prepare(pcm_.get()) >= 0 ? Step::Done : Step::Failed;
   }
 
   // Waits for the writer's wake-up, an ending, a timeout (milliseconds, -1 for none) and, with `forRoom`,
   // room in the device.
-  Step wait(bool forRoom, int timeout) {
+  Step wait(const std::stop_token& stop, bool forRoom, int timeout) {
     waits_[0] = {writerWake_.fd(), POLLIN, 0};
     waits_[1] = {term::endingFd(), POLLIN, 0};
     int device = 0;
     if (forRoom) {
-      device = c_->snd_pcm_poll_descriptors(pcm_, waits_.data() + kOwnDescriptors,
+      device = c_->snd_pcm_poll_descriptors(pcm_.get(), waits_.data() + kOwnDescriptors,
                                             static_cast<unsigned>(waits_.size() - kOwnDescriptors));
       if (device < 0) return Step::Failed;
     }
     const int ready = ::poll(waits_.data(), kOwnDescriptors + static_cast<nfds_t>(device), timeout);
-    if (stopping_) return Step::Stopped;
+    if (stop.stop_requested()) return Step::Stopped;
     if (term::endingRequested()) return Step::Ending;
     if (waits_[0].revents != 0) writerWake_.clear();
     if (ready > 0 && device > 0) {
       // Read back through the library, which also clears what some devices leave pending on their
       // descriptors.
       unsigned short revents = 0;
-      if (c_->snd_pcm_poll_descriptors_revents(pcm_, waits_.data() + kOwnDescriptors,
+      if (c_->snd_pcm_poll_descriptors_revents(pcm_.get(), waits_.data() + kOwnDescriptors,
                                                static_cast<unsigned>(device), &revents) < 0)
         return Step::Failed;
     }
@@ -340,19 +332,20 @@ class AlsaSoundSink final : public SoundSink {
   static constexpr std::size_t kOwnDescriptors = 2;  // the writer's wake-up and the ending
   static constexpr std::chrono::milliseconds kFinishMargin{250};
 
+  using Device = std::unique_ptr<snd_pcm_t, DeviceRelease>;
+
   const AlsaCalls* c_ = nullptr;  // once loaded
-  snd_pcm_t* pcm_ = nullptr;
+  Device pcm_{nullptr, DeviceRelease{nullptr}};
   bool triedOpen_ = false;
   SquareWave wave_;
   std::mutex mutex_;
   std::vector<std::int16_t> pending_;  // synthesised, not yet handed to the device
   bool busy_ = false;                  // samples are pending, being written, or being played out
   bool broken_ = false;
-  std::atomic<bool> stopping_ = false;
   Wakeup writerWake_;          // new samples, or the stop
   Wakeup idle_;                // the writer has gone idle
   std::vector<pollfd> waits_;  // the writer's: its own descriptors, then the device's
-  std::thread writer_;
+  std::jthread writer_;        // last: stopped (its stop wakes it) and joined before anything it uses goes
 };
 
 }  // namespace

@@ -2,13 +2,13 @@
 #include "console/system/cups_printer.h"
 
 #include <cups/cups.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "console/core/runtime_error.h"
+#include "console/system/library_calls.h"
 
 namespace con {
 
@@ -47,6 +47,13 @@ struct CupsCalls {
 #define CUPS_PRINTER_DECLARE(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   CUPS_PRINTER_CALLS(CUPS_PRINTER_DECLARE)
 #undef CUPS_PRINTER_DECLARE
+
+  template <typename Bind>
+  void bindEach(Bind&& bind) {
+#define CUPS_PRINTER_BIND(name) bind(#name, name);
+    CUPS_PRINTER_CALLS(CUPS_PRINTER_BIND)
+#undef CUPS_PRINTER_BIND
+  }
 };
 
 namespace {
@@ -59,27 +66,6 @@ struct WatchEnd {
   std::optional<Failure> failure;
   bool ending = false;
 };
-
-template <typename Function>
-bool bind(void* library, const char* name, Function& function) {
-  void* address = ::dlsym(library, name);
-  function = reinterpret_cast<Function>(address);
-  return address != nullptr;
-}
-
-// The library with every call bound, or null. Once loaded it stays for the rest of the run: it keeps
-// per-thread state and exit handlers that must not outlive its code.
-std::unique_ptr<CupsCalls> loadCalls(const std::string& library) {
-  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
-  auto calls = std::make_unique<CupsCalls>();
-  bool complete = true;
-#define CUPS_PRINTER_BIND(name) complete = bind(handle, #name, calls->name) && complete;
-  CUPS_PRINTER_CALLS(CUPS_PRINTER_BIND)
-#undef CUPS_PRINTER_BIND
-  if (!complete) return nullptr;
-  return calls;
-}
 
 struct DestinationFree {
   decltype(&::cupsFreeDests) freeDests;
@@ -274,7 +260,7 @@ CupsPrinter::~CupsPrinter() = default;
 const CupsCalls* CupsPrinter::calls() {
   if (!loadTried_) {
     loadTried_ = true;
-    calls_ = loadCalls(library_);
+    calls_ = loadLibraryCalls<CupsCalls>(library_);
   }
   return calls_.get();
 }
