@@ -7,10 +7,6 @@
 #include "console/terminal/size_notice.h"
 
 namespace con::term {
-namespace {
-constexpr const char* kNoAutoWrap = "\x1b[?7l";
-constexpr const char* kAutoWrap = "\x1b[?7h";
-}  // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open(bool keyboardIsTerminal) {
   std::unique_ptr<TerminalSession> session = TerminalSession::open(keyboardIsTerminal);
@@ -68,8 +64,10 @@ void TerminalScreen::finish(const Screen& model) {
   finished_ = true;
   // The program has left the alternate screen: paint the last frame again on the normal one, above the
   // shell's next prompt. Without an alternate screen the frame is still there: paint it over itself from
-  // the top, so the prompt comes right below it.
-  const std::string frame = kNoAutoWrap + styledScreenText(model, session_->depth()) + kAutoWrap;
+  // the top, so the prompt comes right below it. Automatic margins are off meanwhile, so a full last column
+  // does not wrap.
+  const MarginStrings& margins = session_->margins();
+  const std::string frame = margins.off + styledScreenText(model, session_->depth()) + margins.on;
   session_->write(session_->hasAlternateScreen() ? frame : session_->strings().cursorTo(0, 0) + frame);
 }
 

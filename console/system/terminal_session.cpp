@@ -44,6 +44,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(bool keyboardIsTerminal) 
   }
   std::unique_ptr<TerminalSession> self(new TerminalSession(std::move(*strings), depth));
   self->quietModes_ = std::move(quiet);
+  self->margins_ = describedMargins();
   self->enter_ = paddedCapability("smcup");
   self->leave_ = paddedCapability("rmcup");
   self->bell_ = paddedCapability("bel");

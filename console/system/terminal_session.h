@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/system/keyboard.h"
+#include "console/system/terminfo_strings.h"
 #include "console/terminal/frame_writer.h"
 #include "console/terminal/palette.h"
 
@@ -22,6 +23,7 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   const TerminalStrings& strings() const { return strings_; }
+  const MarginStrings& margins() const { return margins_; }
   ColourDepth depth() const { return depth_; }
   bool hasAlternateScreen() const { return !leave_.empty(); }
   // The terminal's size now, lines first.
@@ -37,6 +39,7 @@ class TerminalSession {
   TerminalSession(TerminalStrings strings, ColourDepth depth) : strings_(std::move(strings)), depth_(depth) {}
 
   TerminalStrings strings_;
+  MarginStrings margins_;
   ColourDepth depth_;
   std::string enter_, leave_, bell_;           // alternate screen in and out, the bell
   std::unique_ptr<TerminalModes> quietModes_;  // the screen's modes when the keyboard is elsewhere

@@ -93,6 +93,13 @@ ColourDepth describedDepth() {
   return depthFor(colours, numberCapability("colors"));
 }
 
+MarginStrings describedMargins() {
+  MarginStrings margins{paddedCapability("rmam"), paddedCapability("smam")};
+  if (!margins.off.empty() && !margins.on.empty()) return margins;
+  if (capability("cup").rfind("\x1b[", 0) == 0) return {"\x1b[?7l", "\x1b[?7h"};
+  return {};
+}
+
 std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeedMovesDownOnly) {
   const std::string cup = capability("cup");
   TerminalStrings s;

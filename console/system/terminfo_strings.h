@@ -24,6 +24,15 @@ bool flagCapability(const char* name);   // a boolean capability the description
 
 ColourDepth describedDepth();
 
+// What turns the terminal's automatic margins off and back on around text that reaches the last column.
+struct MarginStrings {
+  std::string off, on;  // both, or neither
+};
+// The description's own rmam and smam. Where it has none but speaks ANSI control sequences (its cup begins
+// with CSI, as tmux's and screen's do), DEC's auto-wrap mode, which every such terminal takes; a terminal of
+// another kind gets neither, rather than bytes it would show.
+MarginStrings describedMargins();
+
 // What the frame writer needs, or nothing when the terminal cannot place its cursor or clear its screen.
 // `lineFeedMovesDownOnly`: output processing is off, so a line feed can serve as "one row down".
 std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeedMovesDownOnly);
