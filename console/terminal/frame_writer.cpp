@@ -3,8 +3,9 @@
 #include "console/terminal/frame_writer.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 #include <optional>
+#include <utility>
 
 #include "console/core/cp437.h"
 
@@ -14,433 +15,27 @@ namespace {
 constexpr int kCells = Screen::kRows * Screen::kCols;
 constexpr int kInsertCursorShape = 5;  // a blinking bar, so typing over and inserting look different
 
-std::string repeated(const std::string& step, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += step;
-  return out;
-}
-
-bool hasAttributes(const CellStyle& style) {
-  return style.bold || style.blink || style.reverse;
-}
-
 // A glyph that puts no ink on its cell: only the background shows (the space, also for code 0, and the
 // no-break space at code 255).
 bool withoutInk(char32_t glyph) {
   return glyph == U' ' || glyph == U'\u00a0';
 }
 
-// Attribute and colour strings in order, adjacent select graphic renditions of the plain form
-// ESC [ digits and semicolons m joined into one: their parameters in order, an empty list as 0. Strings of
-// any other form are kept as they are. At most 16 parameters go in one, what the Linux console keeps.
-class SgrText {
- public:
-  void add(const std::string& part) {
-    if (part.empty()) return;
-    const int more = plainParameters(part);
-    if (more == 0) {
-      text_ += part;
-      parameters_ = 0;
-      return;
-    }
-    if (parameters_ > 0 && parameters_ + more <= kMostParameters) {
-      if (text_.ends_with("\x1b[m")) text_.insert(text_.size() - 1, "0");
-      text_.back() = ';';
-      text_.append(part, 2);
-      if (part.size() == 3) text_.insert(text_.size() - 1, "0");
-      parameters_ += more;
-      return;
-    }
-    text_ += part;
-    parameters_ = more;
-  }
-  std::string& text() { return text_; }
+bool hasAttributes(const CellStyle& style) {
+  return style.bold || style.blink || style.reverse;
+}
 
- private:
-  static constexpr int kMostParameters = 16;
-  // How many parameters a plain rendition has; 0 for any other string.
-  static int plainParameters(const std::string& text) {
-    if (text.size() < 3 || text[0] != '\x1b' || text[1] != '[' || text.back() != 'm') return 0;
-    int count = 1;
-    for (std::size_t at = 2; at + 1 < text.size(); ++at) {
-      if (text[at] == ';') {
-        ++count;
-      } else if (text[at] < '0' || text[at] > '9') {
-        return 0;
-      }
-    }
-    return count;
-  }
-  std::string text_;
-  int parameters_ = 0;  // of the plain rendition the text ends with; 0: it ends otherwise
+// A row's end of plain spaces in one background, what the row-end clear can draw (`from` past the row:
+// none).
+struct BlankTail {
+  int from = Screen::kCols;
+  int background = kColourUnknown;
 };
-
-// Keeps the shortest of the candidates offered.
-template <class Candidate>
-class Shortest {
- public:
-  void offer(Candidate candidate) {
-    if (!best_ || candidate.size() < best_->size()) best_ = std::move(candidate);
-  }
-  std::size_t bound() const { return best_ ? best_->size() : std::string::npos; }
-  const std::optional<Candidate>& best() const { return best_; }
-
- private:
-  std::optional<Candidate> best_;
-};
-
-}  // namespace
-
-FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
-    : strings_(std::move(strings)), depth_(depth), shown_(kCells), target_(kCells) {}
-
-void FrameWriter::setSize(int lines, int cols) {
-  lines_ = lines;
-  cols_ = cols;
-}
-
-void FrameWriter::invalidate() {
-  shownValid_ = false;
-  pen_ = Pen{};
-  visibility_ = -1;
-}
-
-std::string FrameWriter::release() {
-  std::string out = strings_.defaultColours + strings_.reset;
-  if (hasCursorShape() && insertShape_) out += strings_.cursorShape(0);
-  if (visibility_ != 1) out += strings_.cursorNormal;
-  invalidate();
-  insertShape_ = false;
-  return out;
-}
-
-// The attributes after a reset. Colours are left as not known: some terminals keep theirs through it.
-CellStyle FrameWriter::afterReset() const {
-  CellStyle style;
-  if (depth_ != ColourDepth::Monochrome) style.foreground = style.background = kUnknown;
-  return style;
-}
-
-// From `style` to `wanted` with the reset first, or with each attribute that goes off turned off alone
-// (nothing when the terminal cannot). `style` becomes what the pen then has.
-std::optional<std::string> FrameWriter::switchFrom(CellStyle& style, const CellStyle& wanted, bool anyInk,
-                                                   bool reset) const {
-  SgrText out;
-  if (reset) {
-    out.add(strings_.reset);
-    style = afterReset();
-  }
-  CellStyle result = wanted;
-  if (anyInk) {
-    result.foreground = style.foreground;
-    result.bold = style.bold;
-  }
-  if (style.bold && !result.bold) {
-    if (strings_.boldOff.empty()) return std::nullopt;
-    out.add(strings_.boldOff);
-  }
-  if (style.blink && !result.blink) {
-    if (strings_.blinkOff.empty()) return std::nullopt;
-    out.add(strings_.blinkOff);
-  }
-  if (style.reverse && !result.reverse) {
-    if (strings_.reverseOff.empty()) return std::nullopt;
-    out.add(strings_.reverseOff);
-  }
-  if (result.bold && !style.bold) out.add(strings_.bold);
-  if (result.blink && !style.blink) out.add(strings_.blink);
-  if (result.reverse && !style.reverse) out.add(strings_.reverse);
-  if (result.foreground >= 0 && result.foreground != style.foreground && strings_.foreground) {
-    out.add(colour(colours_.foreground, strings_.foreground, result.foreground));
-  }
-  if (result.background >= 0 && result.background != style.background && strings_.background) {
-    out.add(colour(colours_.background, strings_.background, result.background));
-  }
-  style = result;
-  return std::move(out.text());
-}
-
-// A colour's string, made once.
-const std::string& FrameWriter::colour(std::vector<std::string>& made,
-                                       const std::function<std::string(int)>& make, int number) {
-  if (static_cast<std::size_t>(number) >= made.size()) made.resize(number + 1);
-  if (made[number].empty()) made[number] = make(number);
-  return made[number];
-}
-
-std::string FrameWriter::madeOnce(int key, const std::function<std::string()>& make) const {
-  constexpr int kKeys = kCells + Screen::kRows + Screen::kCols;
-  constexpr std::uint32_t kLongest = 0xff;  // the length's 8 bits; every start then fits the other 24
-  static_assert(kKeys * kLongest < (1u << 24));
-  if (motions_.at.empty()) motions_.at.assign(kKeys, 0);
-  if (key < 0 || key >= kKeys) return make();
-  std::uint32_t& at = motions_.at[key];
-  if (at == 0) {
-    std::string made = make();
-    if (made.empty() || made.size() > kLongest) return made;  // made again each time
-    at = static_cast<std::uint32_t>(motions_.text.size()) << 8 | static_cast<std::uint32_t>(made.size());
-    motions_.text += made;
-  }
-  return motions_.text.substr(at >> 8, at & 0xff);
-}
-
-std::string FrameWriter::cursorTo(int row, int col) const {
-  return madeOnce(row < Screen::kRows && col < Screen::kCols ? row * Screen::kCols + col : -1,
-                  [&] { return strings_.cursorTo(row, col); });
-}
-
-std::string FrameWriter::rowTo(int row) const {
-  return madeOnce(row < Screen::kRows ? kCells + row : -1, [&] { return strings_.rowTo(row); });
-}
-
-std::string FrameWriter::columnTo(int col) const {
-  return madeOnce(col < Screen::kCols ? kCells + Screen::kRows + col : -1,
-                  [&] { return strings_.columnTo(col); });
-}
-
-std::string FrameWriter::styleChange(Pen& pen, const CellStyle& wanted, bool anyInk) const {
-  if (pen.styleKnown && pen.style.background == wanted.background && pen.style.blink == wanted.blink &&
-      pen.style.reverse == wanted.reverse &&
-      (anyInk || (pen.style.foreground == wanted.foreground && pen.style.bold == wanted.bold))) {
-    return {};
-  }
-  // Turning attributes off alone keeps the colours; the reset always works, but takes them with it. Where
-  // nothing goes off, the reset cannot be shorter.
-  const bool turnsOff = (pen.style.bold && !wanted.bold && !anyInk) || (pen.style.blink && !wanted.blink) ||
-                        (pen.style.reverse && !wanted.reverse);
-  CellStyle kept = pen.style;
-  std::optional<std::string> out;
-  if (pen.styleKnown) out = switchFrom(kept, wanted, anyInk, false);
-  if (!out || turnsOff) {
-    CellStyle afterReset = pen.style;
-    if (std::optional<std::string> reset = switchFrom(afterReset, wanted, anyInk, true);
-        !out || reset->size() < out->size()) {
-      out = std::move(reset);
-      kept = afterReset;
-    }
-  }
-  pen.style = kept;
-  pen.styleKnown = true;
-  return std::move(*out);
-}
-
-bool FrameWriter::differs(int index, const Shown& shown, const Shown& target) const {
-  if (shown == target) return false;
-  if (index == strictCell_ || shown.glyph != target.glyph || !withoutInk(target.glyph)) return true;
-  // A blank shows its background, and blink (which some terminals show as a bright background).
-  return shown.style.reverse || target.style.reverse || shown.style.background != target.style.background ||
-         shown.style.blink != target.style.blink;
-}
-
-bool FrameWriter::inkless(int index, const Shown& target) const {
-  return withoutInk(target.glyph) && !target.style.reverse && index != strictCell_;
-}
-
-// Along the target row from column `from` to `col`: an absolute column, steps left, or the cells in between
-// written again, where they would look as they should in the pen's style. Nothing when there is no way.
-std::optional<FrameWriter::Motion> FrameWriter::along(const Pen& pen, int from, int row, int col,
-                                                      const std::vector<Shown>& shown,
-                                                      const std::vector<Shown>& target) const {
-  if (from == col) return Motion{};
-  Shortest<Motion> best;
-  if (strings_.columnTo) best.offer(Motion{columnTo(col)});
-  if (col < from && !strings_.left.empty()) best.offer(Motion{repeated(strings_.left, from - col)});
-  if (col > from && pen.styleKnown) {
-    Motion through{{}, row, from, col};
-    bool possible = true;
-    for (int c = from; c < col && possible; ++c) {
-      const int index = row * Screen::kCols + c;
-      possible = !differs(index, shown[index], target[index]) &&
-                 !differs(index, Shown{shown[index].glyph, pen.style}, target[index]);
-      if (possible) appendUtf8(through.bytes, shown[index].glyph);
-      possible = possible && through.size() < best.bound();
-    }
-    if (possible) best.offer(std::move(through));
-  }
-  return best.best();
-}
-
-FrameWriter::Motion FrameWriter::motion(const Pen& pen, int row, int col, const std::vector<Shown>& shown,
-                                        const std::vector<Shown>& target) const {
-  if (pen.row == row && pen.col == col) return {};
-  Shortest<Motion> best;
-  best.offer(Motion{cursorTo(row, col)});
-  if (pen.row < 0 || pen.col < 0) return *best.best();
-  Shortest<std::string> vertical;
-  if (row == pen.row) {
-    vertical.offer({});
-  } else {
-    if (strings_.rowTo) vertical.offer(rowTo(row));
-    const std::string& step = row > pen.row ? strings_.down : strings_.up;
-    const int steps = std::abs(row - pen.row);
-    if (!step.empty() && step.size() * static_cast<std::size_t>(steps) < best.bound()) {
-      vertical.offer(repeated(step, steps));
-    }
-  }
-  if (!vertical.best() || vertical.bound() >= best.bound()) return *best.best();
-  // Along the row from where the pen is, or from its first column after a carriage return.
-  if (auto rest = along(pen, pen.col, row, col, shown, target)) {
-    rest->bytes = *vertical.best() + rest->bytes;
-    best.offer(std::move(*rest));
-  }
-  if (!strings_.carriageReturn.empty()) {
-    if (auto rest = along(pen, 0, row, col, shown, target)) {
-      rest->bytes = *vertical.best() + strings_.carriageReturn + rest->bytes;
-      best.offer(std::move(*rest));
-    }
-  }
-  return *best.best();
-}
-
-void FrameWriter::show(int index, const Shown& cell) {
-  if (!fromBlank_) undo_.emplace_back(index, shown_[index]);
-  shown_[index] = cell;
-}
-
-void FrameWriter::undoPaint() {
-  if (fromBlank_) {
-    shown_.assign(kCells, Shown{});
-  } else {
-    for (auto change = undo_.rbegin(); change != undo_.rend(); ++change)
-      shown_[change->first] = change->second;
-  }
-  undo_.clear();
-}
-
-// The cursor to `row`, `col` the cheapest way; cells written through on the way take the pen's style.
-void FrameWriter::moveTo(Plan& plan, int row, int col, const std::vector<Shown>& target) {
-  const Motion move = motion(plan.pen, row, col, shown_, target);
-  plan.bytes += move.bytes;
-  for (int c = move.from; c < move.to; ++c) {
-    const int index = move.row * Screen::kCols + c;
-    show(index, Shown{shown_[index].glyph, plan.pen.style});
-  }
-  plan.pen.row = row;
-  plan.pen.col = col;
-}
-
-// Whether clearing from `col` to the end of `row` in the pen's style is worth it and leaves every cell there
-// looking as it should: plain spaces in the background it clears to, none blinking, reversed or under the
-// cursor (see `blankTails_`).
-bool FrameWriter::clearsRowEnd(const Plan& plan, int row, int col, const std::vector<Shown>& target) const {
-  const BlankTail& tail = blankTails_[row];
-  if (col < tail.from || !plan.pen.styleKnown || plan.pen.style.blink || plan.pen.style.reverse ||
-      tail.background != (strings_.erasesInBackground ? plan.pen.style.background : -1)) {
-    return false;
-  }
-  std::size_t differing = 0;
-  for (int c = col; c < Screen::kCols && differing < strings_.clearRowEnd.size(); ++c) {
-    const int index = row * Screen::kCols + c;
-    if (differs(index, shown_[index], target[index])) ++differing;
-  }
-  return differing >= strings_.clearRowEnd.size();
-}
-
-// Where each row of the target ends in plain spaces of one background, none blinking, reversed or under
-// the cursor: what the row-end clear can draw. Only on a terminal as wide as the model.
-void FrameWriter::findBlankTails(const std::vector<Shown>& target) {
-  for (int row = 0; row < Screen::kRows; ++row) {
-    BlankTail& tail = blankTails_[row];
-    tail = BlankTail{};
-    if (strings_.clearRowEnd.empty() || cols_ != Screen::kCols) continue;
-    for (int col = Screen::kCols - 1; col >= 0; --col) {
-      const int index = row * Screen::kCols + col;
-      const CellStyle& style = target[index].style;
-      if (target[index].glyph != U' ' || style.blink || style.reverse || index == strictCell_ ||
-          (tail.from < Screen::kCols && style.background != tail.background)) {
-        break;
-      }
-      tail.from = col;
-      tail.background = style.background;
-    }
-  }
-}
-
-FrameWriter::Plan FrameWriter::paint(Pen pen, const std::vector<int>& order, const std::vector<Shown>& target,
-                                     std::optional<std::pair<int, int>> cursor) {
-  Plan plan{{}, pen};
-  for (const int index : order) {
-    if (!differs(index, shown_[index], target[index])) continue;  // written through on the way
-    const int row = index / Screen::kCols, col = index % Screen::kCols;
-    const bool corner = row == lines_ - 1 && col == cols_ - 1;
-    if (corner && strings_.cornerScrolls && strings_.marginsOff.empty()) continue;  // cannot be drawn safely
-    if (!strings_.movesInAttributes && hasAttributes(plan.pen.style) &&
-        (plan.pen.row != row || plan.pen.col != col)) {
-      plan.bytes += strings_.reset;
-      plan.pen.style = afterReset();
-    }
-    moveTo(plan, row, col, target);
-    plan.bytes += styleChange(plan.pen, target[index].style, inkless(index, target[index]));
-    if (clearsRowEnd(plan, row, col, target)) {
-      plan.bytes += strings_.clearRowEnd;
-      // What else a cleared cell keeps differs between terminals: its foreground is taken as not known.
-      CellStyle cleared;
-      cleared.foreground = kUnknown;
-      cleared.background = strings_.erasesInBackground ? plan.pen.style.background : -1;
-      for (int c = col; c < Screen::kCols; ++c) show(row * Screen::kCols + c, Shown{U' ', cleared});
-      continue;  // the cursor stays
-    }
-    if (corner && strings_.cornerScrolls) plan.bytes += strings_.marginsOff;
-    appendUtf8(plan.bytes, target[index].glyph);
-    if (corner && strings_.cornerScrolls) plan.bytes += strings_.marginsOn;
-    show(index, Shown{target[index].glyph, plan.pen.style});
-    // After the terminal's last column the cursor waits to wrap: where it is depends on the terminal.
-    plan.pen.row = col + 1 < cols_ ? row : -1;
-    plan.pen.col = col + 1 < cols_ ? col + 1 : -1;
-  }
-  if (cursor) moveTo(plan, cursor->first, cursor->second, target);
-  return plan;
-}
-
-// The changed cells grouped by style, each group in reading order: first the group the pen has already,
-// then always the group that is cheapest to switch to from the last; `last`, when given, goes last. Blanks
-// whose ink does not show are grouped by what shows of them.
-std::vector<int> FrameWriter::byStyle(const std::vector<int>& changed, const std::vector<Shown>& target,
-                                      Pen pen, const CellStyle* last) const {
-  struct Group {
-    CellStyle style;
-    bool anyInk;
-    std::vector<int> cells;
-  };
-  std::vector<Group> groups;
-  for (const int index : changed) {
-    CellStyle style = target[index].style;
-    const bool anyInk = inkless(index, target[index]);
-    if (anyInk) {
-      style.foreground = kUnknown;
-      style.bold = false;
-    }
-    auto found = std::find_if(groups.begin(), groups.end(),
-                              [&](const Group& g) { return g.anyInk == anyInk && g.style == style; });
-    if (found == groups.end()) found = groups.insert(groups.end(), Group{style, anyInk, {}});
-    found->cells.push_back(index);
-  }
-  std::vector<int> order;
-  order.reserve(changed.size());
-  while (!groups.empty()) {
-    std::size_t next = 0, cheapest = std::string::npos;
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-      const bool isLast = last != nullptr && !groups[k].anyInk && groups[k].style == *last;
-      if (groups.size() > 1 && isLast) continue;
-      Pen trial = pen;
-      const std::size_t cost = styleChange(trial, groups[k].style, groups[k].anyInk).size();
-      if (cost < cheapest) {
-        cheapest = cost;
-        next = k;
-        if (cost == 0) break;
-      }
-    }
-    order.insert(order.end(), groups[next].cells.begin(), groups[next].cells.end());
-    styleChange(pen, groups[next].style, groups[next].anyInk);
-    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(next));
-  }
-  return order;
-}
 
 // The style most cells of the screen have: most changes to come are in it.
-CellStyle FrameWriter::commonStyle(const std::vector<Shown>& target) {
+CellStyle commonStyle(const std::vector<StyledGlyph>& cells) {
   std::vector<std::pair<CellStyle, int>> counts;
-  for (const Shown& cell : target) {
+  for (const StyledGlyph& cell : cells) {
     auto found =
         std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.style; });
     if (found == counts.end()) {
@@ -454,88 +49,363 @@ CellStyle FrameWriter::commonStyle(const std::vector<Shown>& target) {
       ->first;
 }
 
-int FrameWriter::visibilityFor(const Screen& model) const {
-  // Insert mode shows another cursor shape; a terminal that cannot change shapes gets its very visible one.
-  const bool insert = model.cursorVisible() && model.insertCursor();
-  return !model.cursorVisible() ? 0 : (insert && !hasCursorShape()) ? 2 : 1;
+}  // namespace
+
+// The model as the terminal should show it, and what of it one update must take care of.
+struct FrameWriter::Frame {
+  std::vector<StyledGlyph> cells;
+  int visibility = 1;  // the cursor: 0 hidden, 1 normal, 2 very visible
+  bool insert = false;
+  // Where the cursor goes; none where a hidden cursor stays where the last cell left it.
+  std::optional<CursorPlace> cursor;
+  // The cell under a cursor that shows: some terminals paint the cursor in the cell's foreground, so it is
+  // drawn exactly. -1: none.
+  int exactCell = -1;
+  std::array<BlankTail, Screen::kRows> blankTails;
+
+  // Whether the terminal showing `shown` at `index` must be changed to show this frame's cell. A blank
+  // shows its background, and blink (which some terminals show as a bright background).
+  bool differs(int index, const StyledGlyph& shown) const {
+    const StyledGlyph& wanted = cells[index];
+    if (shown == wanted) return false;
+    if (index == exactCell || shown.glyph != wanted.glyph || !withoutInk(wanted.glyph)) return true;
+    return shown.style.reverse || wanted.style.reverse || shown.style.background != wanted.style.background ||
+           shown.style.blink != wanted.style.blink;
+  }
+  // Whether the cell's foreground (and bold) cannot be seen: a glyph without ink, not reversed, not under
+  // the cursor.
+  bool inkUnseen(int index) const {
+    return withoutInk(cells[index].glyph) && !cells[index].style.reverse && index != exactCell;
+  }
+};
+
+// One way of drawing an update, and the state it leaves the terminal in.
+struct FrameWriter::Drawing {
+  std::string bytes;
+  TerminalState after;
+};
+
+// What the terminal shows while orders are tried on it: each change is recorded, so a try can be undone.
+// Over a cleared screen nothing is recorded: undoing clears it again.
+class FrameWriter::Canvas {
+ public:
+  Canvas(std::vector<StyledGlyph>& shown, bool fromBlank) : shown_(shown), fromBlank_(fromBlank) {}
+  const StyledGlyph& operator[](int index) const { return shown_[index]; }
+  void set(int index, const StyledGlyph& cell) {
+    if (!fromBlank_) undo_.emplace_back(index, shown_[index]);
+    shown_[index] = cell;
+  }
+  void undo() {
+    if (fromBlank_) {
+      shown_.assign(kCells, StyledGlyph{});
+    } else {
+      for (auto change = undo_.rbegin(); change != undo_.rend(); ++change)
+        shown_[change->first] = change->second;
+    }
+    undo_.clear();
+  }
+  // What is painted now stays.
+  void keep() { undo_.clear(); }
+
+ private:
+  std::vector<StyledGlyph>& shown_;
+  bool fromBlank_;
+  std::vector<std::pair<int, StyledGlyph>> undo_;
+};
+
+// Draws one order of the changed cells on the canvas, with the bytes that do it on the terminal.
+class FrameWriter::Painter {
+ public:
+  Painter(const FrameWriter& writer, const Frame& frame, Canvas& canvas)
+      : writer_(writer), strings_(writer.strings_), frame_(frame), canvas_(canvas) {}
+
+  // The cells of `order` drawn (those that still differ), then the cursor put in its place.
+  Drawing paint(const TerminalState& start, const std::vector<int>& order) {
+    Drawing drawing{{}, start};
+    for (const int index : order) {
+      if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
+      drawCell(drawing, index);
+    }
+    if (frame_.cursor) moveTo(drawing, *frame_.cursor);
+    return drawing;
+  }
+
+ private:
+  void drawCell(Drawing& drawing, int index) {
+    const int row = index / Screen::kCols, col = index % Screen::kCols;
+    const bool corner = row == writer_.lines_ - 1 && col == writer_.cols_ - 1;
+    if (corner && strings_.cornerScrolls && strings_.marginsOff.empty()) return;  // cannot be drawn safely
+    PenStyle& pen = drawing.after.pen;
+    if (!strings_.movesInAttributes && hasAttributes(pen.style) &&
+        drawing.after.cursor != CursorPlace{row, col}) {
+      drawing.bytes += writer_.sgr_.reset();
+      pen.style = writer_.sgr_.afterReset();
+    }
+    moveTo(drawing, CursorPlace{row, col});
+    const StyledGlyph& wanted = frame_.cells[index];
+    drawing.bytes += writer_.sgr_.change(pen, wanted.style, frame_.inkUnseen(index));
+    if (clearsRowEnd(drawing, row, col)) {
+      drawing.bytes += strings_.clearRowEnd;
+      // What else a cleared cell keeps differs between terminals: its foreground is taken as not known.
+      CellStyle cleared;
+      cleared.foreground = kColourUnknown;
+      cleared.background = strings_.erasesInBackground ? pen.style.background : -1;
+      for (int c = col; c < Screen::kCols; ++c)
+        canvas_.set(row * Screen::kCols + c, StyledGlyph{U' ', cleared});
+      return;  // the cursor stays
+    }
+    if (corner && strings_.cornerScrolls) drawing.bytes += strings_.marginsOff;
+    appendUtf8(drawing.bytes, wanted.glyph);
+    if (corner && strings_.cornerScrolls) drawing.bytes += strings_.marginsOn;
+    canvas_.set(index, StyledGlyph{wanted.glyph, pen.style});
+    // After the terminal's last column the cursor waits to wrap: where it is depends on the terminal.
+    drawing.after.cursor = col + 1 < writer_.cols_ ? CursorPlace{row, col + 1} : CursorPlace{};
+  }
+
+  // The cursor to `to` the cheapest way; cells written through on the way take the pen's style.
+  void moveTo(Drawing& drawing, CursorPlace to) {
+    // A cell may be written through where it shows as it should and would still in the pen's style.
+    struct WrittenThrough final : PassableCells {
+      WrittenThrough(const Frame& frame, const Canvas& canvas, const CellStyle& pen)
+          : frame(frame), canvas(canvas), pen(pen) {}
+      std::optional<char32_t> glyphToPass(int row, int col) const override {
+        const int index = row * Screen::kCols + col;
+        const StyledGlyph& shown = canvas[index];
+        if (frame.differs(index, shown) || frame.differs(index, StyledGlyph{shown.glyph, pen}))
+          return std::nullopt;
+        return shown.glyph;
+      }
+      const Frame& frame;
+      const Canvas& canvas;
+      const CellStyle& pen;
+    };
+    const PenStyle& pen = drawing.after.pen;
+    const WrittenThrough passable(frame_, canvas_, pen.style);
+    const Motion motion = writer_.motion_.cheapest(drawing.after.cursor, to, pen.known ? &passable : nullptr);
+    drawing.bytes += motion.bytes;
+    for (int c = motion.from; c < motion.to; ++c) {
+      const int index = motion.row * Screen::kCols + c;
+      canvas_.set(index, StyledGlyph{canvas_[index].glyph, pen.style});
+    }
+    drawing.after.cursor = to;
+  }
+
+  // Whether clearing from `col` to the end of `row` in the pen's style is worth it and leaves every cell
+  // there looking as it should: plain spaces in the background it clears to, none blinking, reversed or under
+  // the cursor.
+  bool clearsRowEnd(const Drawing& drawing, int row, int col) const {
+    const BlankTail& tail = frame_.blankTails[row];
+    const PenStyle& pen = drawing.after.pen;
+    if (col < tail.from || !pen.known || pen.style.blink || pen.style.reverse ||
+        tail.background != (strings_.erasesInBackground ? pen.style.background : -1)) {
+      return false;
+    }
+    std::size_t differing = 0;
+    for (int c = col; c < Screen::kCols && differing < strings_.clearRowEnd.size(); ++c) {
+      const int index = row * Screen::kCols + c;
+      if (frame_.differs(index, canvas_[index])) ++differing;
+    }
+    return differing >= strings_.clearRowEnd.size();
+  }
+
+  const FrameWriter& writer_;
+  const TerminalStrings& strings_;
+  const Frame& frame_;
+  Canvas& canvas_;
+};
+
+FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
+    : strings_(std::move(strings)), depth_(depth), sgr_(strings_, depth), motion_(strings_), shown_(kCells) {}
+
+void FrameWriter::setSize(int lines, int cols) {
+  lines_ = lines;
+  cols_ = cols;
+}
+
+void FrameWriter::invalidate() {
+  shownValid_ = false;
+  state_ = TerminalState{};
+  visibility_ = -1;
+}
+
+std::string FrameWriter::release() {
+  std::string out = strings_.defaultColours + strings_.reset;
+  if (hasCursorShape() && insertShape_) out += strings_.cursorShape(0);
+  if (visibility_ != 1) out += strings_.cursorNormal;
+  invalidate();
+  insertShape_ = false;
+  return out;
 }
 
 std::string FrameWriter::update(const Screen& model) {
-  std::vector<Shown>& target = target_;
-  for (int index = 0; index < kCells; ++index) {
-    const Cell& cell = model.at(1 + index / Screen::kCols, 1 + index % Screen::kCols);
-    target[index] = Shown{cp437ToUnicode(cell.ch), styleOf(cell, depth_)};
-  }
-  const int visibility = visibilityFor(model);
-  const bool insert = model.cursorVisible() && model.insertCursor();
-  const int cursorRow = model.row() - 1, cursorCol = model.visibleCol() - 1;
-  // A hidden cursor stays where the last cell left it; one the terminal cannot hide goes to its place.
-  const bool placed = visibility != 0 || strings_.cursorHidden.empty();
-  strictCell_ = placed ? cursorRow * Screen::kCols + cursorCol : -1;
-  findBlankTails(target);
+  const Frame frame = frameOf(model);
   std::vector<int> changed;
   if (shownValid_) {
-    for (int index = 0; index < kCells; ++index) {
-      if (differs(index, shown_[index], target[index])) changed.push_back(index);
-    }
-    const bool cursorSame = visibility == visibility_ && (!hasCursorShape() || insert == insertShape_) &&
-                            (!placed || (pen_.row == cursorRow && pen_.col == cursorCol));
+    changed = changedCells(frame);
+    const bool cursorSame = frame.visibility == visibility_ &&
+                            (!hasCursorShape() || frame.insert == insertShape_) &&
+                            (!frame.cursor || state_.cursor == *frame.cursor);
     if (changed.empty() && cursorSame) return {};
   }
-
   std::string out;
-  if (visibility == 0 && visibility_ != 0) out += strings_.cursorHidden;  // before it could be seen moving
-  Pen start = pen_;
-  fromBlank_ = !shownValid_;
-  if (fromBlank_) {
+  if (frame.visibility == 0 && visibility_ != 0)
+    out += strings_.cursorHidden;  // before it could be seen moving
+  TerminalState start = state_;
+  const bool fromBlank = !shownValid_;
+  if (fromBlank) {
     out += strings_.defaultColours + strings_.reset + strings_.clear;
-    start = Pen{CellStyle{}, true, 0, 0};
-    shown_.assign(kCells, Shown{});
-    for (int index = 0; index < kCells; ++index) {
-      if (differs(index, shown_[index], target[index])) changed.push_back(index);
+    start = TerminalState{PenStyle{CellStyle{}, true}, CursorPlace{0, 0}};
+    shown_.assign(kCells, StyledGlyph{});
+    changed = changedCells(frame);
+  }
+  Drawing drawing = cheapestDrawing(start, changed, frame, fromBlank);
+  out += drawing.bytes;
+  out += cursorModeChange(frame);
+  state_ = drawing.after;
+  shownValid_ = true;
+  return out;
+}
+
+FrameWriter::Frame FrameWriter::frameOf(const Screen& model) const {
+  Frame frame;
+  frame.cells.resize(kCells);
+  for (int index = 0; index < kCells; ++index) {
+    const Cell& cell = model.at(1 + index / Screen::kCols, 1 + index % Screen::kCols);
+    frame.cells[index] = StyledGlyph{cp437ToUnicode(cell.ch), styleOf(cell, depth_)};
+  }
+  // Insert mode shows another cursor shape; a terminal that cannot change shapes gets its very visible one.
+  frame.insert = model.cursorVisible() && model.insertCursor();
+  frame.visibility = !model.cursorVisible() ? 0 : (frame.insert && !hasCursorShape()) ? 2 : 1;
+  // A hidden cursor stays where the last cell left it; one the terminal cannot hide goes to its place.
+  if (frame.visibility != 0 || strings_.cursorHidden.empty()) {
+    frame.cursor = CursorPlace{model.row() - 1, model.visibleCol() - 1};
+    frame.exactCell = frame.cursor->row * Screen::kCols + frame.cursor->col;
+  }
+  // Where each row ends in plain spaces of one background, none blinking, reversed or under the cursor:
+  // what the row-end clear can draw. Only on a terminal as wide as the model.
+  if (strings_.clearRowEnd.empty() || cols_ != Screen::kCols) return frame;
+  for (int row = 0; row < Screen::kRows; ++row) {
+    BlankTail& tail = frame.blankTails[row];
+    for (int col = Screen::kCols - 1; col >= 0; --col) {
+      const int index = row * Screen::kCols + col;
+      const CellStyle& style = frame.cells[index].style;
+      if (frame.cells[index].glyph != U' ' || style.blink || style.reverse || index == frame.exactCell ||
+          (tail.from < Screen::kCols && style.background != tail.background)) {
+        break;
+      }
+      tail.from = col;
+      tail.background = style.background;
     }
   }
-  // Three orders: reading order, grouped by style, and grouped with the screen's common style last; the
-  // cursor moved to its place after each. The cheapest wins, counting three quarters of what the switch
-  // back to the common style would cost the next update: most updates begin in it (typed text, the plain
-  // cells of a list). Each is painted on `shown_` and undone; the winner stays, painted again where it was
-  // not the last. A cleared screen is drawn in reading order alone: every cell is drawn, and a jump to
-  // the next cell of a style costs more than a switch along the row (the guide's title: 3486 bytes in
-  // reading order, 3687 and 3702 grouped), so weighing the others would only delay the frame.
-  const int orders = fromBlank_ ? 1 : 3;
-  const CellStyle common = orders > 1 ? commonStyle(target) : CellStyle{};
-  const std::optional<std::pair<int, int>> cursorPlace =
-      placed ? std::optional(std::pair(cursorRow, cursorCol)) : std::nullopt;
-  Plan best;
-  std::size_t bestScore = std::string::npos;
-  int bestOrder = -1;
-  std::vector<int> grouped, bestGrouped;
-  for (int k = 0; k < orders; ++k) {
-    if (k > 0) grouped = byStyle(changed, target, start, k == 2 ? &common : nullptr);
-    Plan plan = paint(start, k == 0 ? changed : grouped, target, cursorPlace);
-    Pen after = plan.pen;
-    const std::size_t score = 4 * plan.bytes.size() + 3 * styleChange(after, common).size();
+  return frame;
+}
+
+// The cells whose look on the terminal is not the frame's, in reading order.
+std::vector<int> FrameWriter::changedCells(const Frame& frame) const {
+  std::vector<int> changed;
+  for (int index = 0; index < kCells; ++index) {
+    if (frame.differs(index, shown_[index])) changed.push_back(index);
+  }
+  return changed;
+}
+
+// Each candidate order is painted on what the terminal shows and weighed. The cheapest wins, counting three
+// quarters of what the switch back to the common style would cost the next update: most updates begin in it
+// (typed text, the plain cells of a list). Each try is undone but the winner, which is left painted: as it
+// is when it was the last tried, else painted again.
+FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, const std::vector<int>& changed,
+                                                  const Frame& frame, bool fromBlank) {
+  const CellStyle common = fromBlank ? CellStyle{} : commonStyle(frame.cells);
+  const std::vector<std::vector<int>> orders =
+      candidateOrders(start, changed, frame, fromBlank ? nullptr : &common);
+  Canvas canvas(shown_, fromBlank);
+  Painter painter(*this, frame, canvas);
+  Drawing best;
+  std::size_t bestScore = std::string::npos, bestOrder = 0;
+  for (std::size_t k = 0; k < orders.size(); ++k) {
+    Drawing drawing = painter.paint(start, orders[k]);
+    PenStyle after = drawing.after.pen;
+    const std::size_t score = 4 * drawing.bytes.size() + 3 * sgr_.change(after, common).size();
     if (score < bestScore) {
       bestScore = score;
-      best = std::move(plan);
+      best = std::move(drawing);
       bestOrder = k;
-      if (k > 0) std::swap(bestGrouped, grouped);
     }
-    if (k + 1 < orders || bestOrder != k) undoPaint();
+    if (k + 1 < orders.size() || bestOrder != k) canvas.undo();
   }
-  if (bestOrder + 1 < orders) paint(start, bestOrder == 0 ? changed : bestGrouped, target, cursorPlace);
-  undo_.clear();
-  out += best.bytes;
-  if (hasCursorShape() && insert != insertShape_)
-    out += strings_.cursorShape(insert ? kInsertCursorShape : 0);
-  insertShape_ = hasCursorShape() && insert;
-  if (visibility != 0 && visibility != visibility_) {
-    out += visibility == 2 && !strings_.cursorVeryVisible.empty() ? strings_.cursorVeryVisible
-                                                                  : strings_.cursorNormal;
+  if (bestOrder + 1 < orders.size()) painter.paint(start, orders[bestOrder]);
+  canvas.keep();
+  return best;
+}
+
+// Reading order, grouped by style, and grouped with `common` last. A cleared screen (no `common`) is
+// drawn in reading order alone: every cell is drawn, and a jump to the next cell of a style costs more than
+// a switch along the row (the guide's title: 3486 bytes in reading order, 3687 and 3702 grouped), so
+// weighing the others would only delay the frame.
+std::vector<std::vector<int>> FrameWriter::candidateOrders(const TerminalState& start,
+                                                           const std::vector<int>& changed,
+                                                           const Frame& frame,
+                                                           const CellStyle* common) const {
+  if (common == nullptr) return {changed};
+  return {changed, byStyle(changed, frame, start.pen, nullptr), byStyle(changed, frame, start.pen, common)};
+}
+
+// The changed cells grouped by style, each group in reading order: first the group the pen has already,
+// then always the group that is cheapest to switch to from the last; `last`, when given, goes last. Blanks
+// whose ink does not show are grouped by what shows of them.
+std::vector<int> FrameWriter::byStyle(const std::vector<int>& changed, const Frame& frame, PenStyle pen,
+                                      const CellStyle* last) const {
+  struct Group {
+    CellStyle style;
+    bool inkUnseen;
+    std::vector<int> cells;
+  };
+  std::vector<Group> groups;
+  for (const int index : changed) {
+    CellStyle style = frame.cells[index].style;
+    const bool inkUnseen = frame.inkUnseen(index);
+    if (inkUnseen) {
+      style.foreground = kColourUnknown;
+      style.bold = false;
+    }
+    auto found = std::find_if(groups.begin(), groups.end(),
+                              [&](const Group& g) { return g.inkUnseen == inkUnseen && g.style == style; });
+    if (found == groups.end()) found = groups.insert(groups.end(), Group{style, inkUnseen, {}});
+    found->cells.push_back(index);
   }
-  visibility_ = visibility;
-  pen_ = best.pen;
-  shownValid_ = true;
+  std::vector<int> order;
+  order.reserve(changed.size());
+  while (!groups.empty()) {
+    std::size_t next = 0, cheapest = std::string::npos;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      const bool isLast = last != nullptr && !groups[k].inkUnseen && groups[k].style == *last;
+      if (groups.size() > 1 && isLast) continue;
+      PenStyle trial = pen;
+      const std::size_t cost = sgr_.change(trial, groups[k].style, groups[k].inkUnseen).size();
+      if (cost < cheapest) {
+        cheapest = cost;
+        next = k;
+        if (cost == 0) break;
+      }
+    }
+    order.insert(order.end(), groups[next].cells.begin(), groups[next].cells.end());
+    sgr_.change(pen, groups[next].style, groups[next].inkUnseen);
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(next));
+  }
+  return order;
+}
+
+// The cursor's shape and visibility as the frame wants them, after its cells.
+std::string FrameWriter::cursorModeChange(const Frame& frame) {
+  std::string out;
+  if (hasCursorShape() && frame.insert != insertShape_)
+    out += strings_.cursorShape(frame.insert ? kInsertCursorShape : 0);
+  insertShape_ = hasCursorShape() && frame.insert;
+  if (frame.visibility != 0 && frame.visibility != visibility_) {
+    out += frame.visibility == 2 && !strings_.cursorVeryVisible.empty() ? strings_.cursorVeryVisible
+                                                                        : strings_.cursorNormal;
+  }
+  visibility_ = frame.visibility;
   return out;
 }
 

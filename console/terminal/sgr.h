@@ -1,0 +1,49 @@
+// The style change from one pen to another, as bytes: the attribute and colour strings that take the
+// terminal from the style it writes in to the one the next glyph needs, the shortest way it offers.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/terminal/palette.h"
+#include "console/terminal/terminal_strings.h"
+
+namespace con::term {
+
+inline constexpr int kColourUnknown = -2;  // a colour not known (-1 is the terminal's own)
+
+// The style the terminal writes its next glyph in.
+struct PenStyle {
+  CellStyle style;
+  bool known = false;  // false: nothing about it may be assumed (at the start, after another writer)
+};
+
+class Sgr {
+ public:
+  Sgr(const TerminalStrings& strings, ColourDepth depth);
+
+  // The bytes that give `pen` the style `wanted`, and `pen` then has it. With `inkUnseen` the cell to be
+  // drawn shows no foreground (a blank), so the pen's foreground and bold are left as they are.
+  std::string change(PenStyle& pen, const CellStyle& wanted, bool inkUnseen = false) const;
+
+  // Every attribute off, and the style the pen has after it.
+  const std::string& reset() const { return reset_; }
+  CellStyle afterReset() const;
+
+ private:
+  std::optional<std::string> switchFrom(CellStyle& style, const CellStyle& wanted, bool inkUnseen,
+                                        bool withReset) const;
+  const std::string& foreground(int colour) const;
+  const std::string& background(int colour) const;
+
+  ColourDepth depth_;
+  std::string reset_, bold_, blink_, reverse_;
+  std::string boldOff_, blinkOff_, reverseOff_;  // empty where only the reset turns one off
+  std::function<std::string(int)> makeForeground_, makeBackground_;
+  // Each colour's string by its number, made the first time it is needed ("" not yet).
+  mutable std::vector<std::string> foregrounds_, backgrounds_;
+};
+
+}  // namespace con::term
