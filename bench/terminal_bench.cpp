@@ -23,6 +23,8 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/strict_terminal.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -343,95 +345,6 @@ bool formulatorMoves(Run& run, Moves& into, std::optional<Idle>* listIdle) {
   return run.alive();
 }
 
-// Just enough of a terminal to know what the guide's screen shows: text (UTF-8), the motions and the clear
-// an xterm description offers; attributes and modes are skipped. Cells hold the glyphs' bytes.
-class ShownScreen {
- public:
-  static constexpr int kRows = 25, kCols = 80;
-  ShownScreen() : cells_(kRows * kCols, " ") {}
-
-  void feed(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const unsigned char ch = static_cast<unsigned char>(bytes[i]);
-      if (ch == 0x1b) {
-        i = escape(bytes, i);
-      } else if (ch == '\r') {
-        col_ = 0, pending_ = false;
-      } else if (ch == '\n') {
-        row_ = std::min(row_ + 1, kRows - 1);
-      } else if (ch == '\b') {
-        col_ = std::max(col_ - 1, 0), pending_ = false;
-      } else if (ch >= 32) {
-        std::size_t length = 1;
-        if (ch >= 0xf0) length = 4;
-        else if (ch >= 0xe0) length = 3;
-        else if (ch >= 0xc0) length = 2;
-        put(bytes.substr(i, length));
-        i += length - 1;
-      }
-    }
-  }
-  const std::string& at(int row, int col) const { return cells_[row * kCols + col]; }
-  // Cells written with the glyph they showed already: a colour changed, or written through on the way.
-  std::size_t redrawn() const { return redrawn_; }
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 0; c < kCols; ++c) text += at(r, c);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
-
- private:
-  void put(const std::string& glyph) {
-    if (pending_) {
-      col_ = 0, row_ = std::min(row_ + 1, kRows - 1), pending_ = false;
-    }
-    if (cells_[row_ * kCols + col_] == glyph) ++redrawn_;
-    cells_[row_ * kCols + col_] = glyph;
-    if (col_ == kCols - 1) {
-      pending_ = true;
-    } else {
-      ++col_;
-    }
-  }
-  std::size_t escape(const std::string& bytes, std::size_t i) {
-    if (i + 1 >= bytes.size()) return i;
-    if (bytes[i + 1] == 'M') {
-      row_ = std::max(row_ - 1, 0);
-      return i + 1;
-    }
-    if (bytes[i + 1] != '[') return i + 1;  // the keypad, character set and the like: two bytes
-    std::size_t end = i + 2;
-    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-    if (end >= bytes.size()) return end;
-    const std::string parameters = bytes.substr(i + 2, end - i - 2);
-    if (!parameters.empty() && parameters[0] == '?') return end;
-    int first = 0, second = 0;
-    const bool two = std::sscanf(parameters.c_str(), "%d;%d", &first, &second) == 2;
-    const int n = std::max(first, 1);
-    pending_ = false;
-    switch (bytes[end]) {
-      case 'H':
-        row_ = std::clamp(n - 1, 0, kRows - 1), col_ = std::clamp((two ? second : 1) - 1, 0, kCols - 1);
-        break;
-      case 'd': row_ = std::clamp(n - 1, 0, kRows - 1); break;
-      case 'G': col_ = std::clamp(n - 1, 0, kCols - 1); break;
-      case 'A': row_ = std::max(row_ - n, 0); break;
-      case 'B': row_ = std::min(row_ + n, kRows - 1); break;
-      case 'C': col_ = std::min(col_ + n, kCols - 1); break;
-      case 'D': col_ = std::max(col_ - n, 0); break;
-      case 'J': std::fill(cells_.begin() + (first == 2 ? 0 : row_ * kCols + col_), cells_.end(), " "); break;
-      case 'K': std::fill(cells_.begin() + row_ * kCols + col_, cells_.begin() + (row_ + 1) * kCols, " "); break;
-      default: break;  // colours and attributes
-    }
-    return end;
-  }
-
-  std::vector<std::string> cells_;
-  std::size_t redrawn_ = 0;
-  int row_ = 0, col_ = 0;
-  bool pending_ = false;  // the last column written: the next glyph goes to the next row
-};
-
 // The recipe list's pages as the guide shows them: the lines between the lines holding only "~".
 std::vector<std::vector<std::string>> recipePages(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -454,11 +367,13 @@ struct PageTurn {
   std::size_t redrawn = 0;      // cells written again with the glyph they had
 };
 
-// The guide into its recipe list, then a key at every page break. Empty when the guide died or a page never
-// came: each turn must leave the next page's first line on the screen.
-std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder) {
+// The guide into its recipe list, then a key at every page break, its bytes played on the strict emulated
+// terminal. Empty, with `why`, when the guide died, a page never came (each turn must leave the next page's
+// first line on the screen) or the terminal could not follow the bytes.
+std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, std::string& why) {
   Run run(kGuide, folder, "xterm-256color");
   const char* prompt = "Press any key to continue or 'Q' to quit:";
+  why = "died or a page never came";
   if (!run.readUntil(kGuide.ready)) return {};
   std::size_t from = run.bytesSoFar();
   run.type("x");
@@ -467,26 +382,30 @@ std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder) {
   run.type("3");
   if (!run.readUntil(prompt, from)) return {};
   run.readUntilQuiet(300ms);
-  ShownScreen screen;
-  screen.feed(run.output());
+  testsupport::StrictTerminal screen({25, 80, true, true});
+  screen.play(run.output());
   const auto pages = recipePages(folder / "recipe.lst");
   std::vector<PageTurn> turns;
   for (std::size_t page = 1; page < pages.size(); ++page) {
-    const ShownScreen before = screen;
+    const testsupport::StrictTerminal before = screen;
     from = run.bytesSoFar();
     run.type("x");
     PageTurn turn;
     turn.written = run.readUntilQuiet(300ms);
-    const std::size_t redrawnBefore = screen.redrawn();
-    screen.feed(run.output().substr(from));
-    turn.redrawn = screen.redrawn() - redrawnBefore;
-    for (int r = 0; r < ShownScreen::kRows; ++r) {
-      for (int c = 0; c < ShownScreen::kCols; ++c) {
-        if (screen.at(r, c) != before.at(r, c)) turn.changedText += screen.at(r, c).size();
+    const std::size_t rewritesBefore = screen.rewrites;
+    screen.play(run.output().substr(from));
+    turn.redrawn = screen.rewrites - rewritesBefore;
+    for (int r = 0; r < screen.lines(); ++r) {
+      for (int c = 0; c < screen.cols(); ++c) {
+        if (screen.at(r, c).glyph != before.at(r, c).glyph) turn.changedText += screen.at(r, c).glyph.size();
       }
     }
+    if (screen.confused()) {
+      why = "the terminal could not follow: " + screen.confusion;
+      return {};
+    }
     const std::string& firstLine = pages[page].empty() ? std::string() : pages[page].front();
-    if (turn.written == 0 || screen.row(0) != firstLine.substr(0, firstLine.find_last_not_of(' ') + 1)) {
+    if (turn.written == 0 || screen.rowText(0) != firstLine.substr(0, firstLine.find_last_not_of(' ') + 1)) {
       return {};
     }
     turns.push_back(turn);
@@ -606,9 +525,10 @@ int main() {
   // Recipe-list page turns in the guide: the bytes written against the text that changed, the worst turn.
   {
     const std::string turnsName = "recipe page turn: written / changed text";
-    const std::vector<PageTurn> turns = recipePageTurns(folder.path());
+    std::string why;
+    const std::vector<PageTurn> turns = recipePageTurns(folder.path(), why);
     if (turns.empty()) {
-      missing(turnsName, "keldrim", "died or a page never came");
+      missing(turnsName, "keldrim", why.c_str());
     } else {
       double worst = 0;
       std::size_t written = 0, changed = 0, redrawn = 0;

@@ -7,7 +7,7 @@
 
 #include "console/system/keyboard.h"
 #include "console/system/terminfo_strings.h"
-#include "console/terminal/frame_writer.h"
+#include "console/terminal/terminal_strings.h"
 #include "console/terminal/palette.h"
 
 namespace con::term {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal/frame_writer.h"
+#include "console/terminal/terminal_strings.h"
 #include "console/terminal/palette.h"
 
 namespace con::term {

@@ -118,95 +118,13 @@ class FrameWriter::Painter {
  public:
   Painter(const FrameWriter& writer, const Frame& frame, Canvas& canvas)
       : writer_(writer), strings_(writer.strings_), frame_(frame), canvas_(canvas) {}
-
   // The cells of `order` drawn (those that still differ), then the cursor put in its place.
-  Drawing paint(const TerminalState& start, const std::vector<int>& order) {
-    Drawing drawing{{}, start};
-    for (const int index : order) {
-      if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
-      drawCell(drawing, index);
-    }
-    if (frame_.cursor) moveTo(drawing, *frame_.cursor);
-    return drawing;
-  }
+  Drawing paint(const TerminalState& start, const std::vector<int>& order);
 
  private:
-  void drawCell(Drawing& drawing, int index) {
-    const int row = index / Screen::kCols, col = index % Screen::kCols;
-    const bool corner = row == writer_.lines_ - 1 && col == writer_.cols_ - 1;
-    if (corner && strings_.cornerScrolls && strings_.marginsOff.empty()) return;  // cannot be drawn safely
-    PenStyle& pen = drawing.after.pen;
-    if (!strings_.movesInAttributes && hasAttributes(pen.style) &&
-        drawing.after.cursor != CursorPlace{row, col}) {
-      drawing.bytes += writer_.sgr_.reset();
-      pen.style = writer_.sgr_.afterReset();
-    }
-    moveTo(drawing, CursorPlace{row, col});
-    const StyledGlyph& wanted = frame_.cells[index];
-    drawing.bytes += writer_.sgr_.change(pen, wanted.style, frame_.inkUnseen(index));
-    if (clearsRowEnd(drawing, row, col)) {
-      drawing.bytes += strings_.clearRowEnd;
-      // What else a cleared cell keeps differs between terminals: its foreground is taken as not known.
-      CellStyle cleared;
-      cleared.foreground = kColourUnknown;
-      cleared.background = strings_.erasesInBackground ? pen.style.background : -1;
-      for (int c = col; c < Screen::kCols; ++c)
-        canvas_.set(row * Screen::kCols + c, StyledGlyph{U' ', cleared});
-      return;  // the cursor stays
-    }
-    if (corner && strings_.cornerScrolls) drawing.bytes += strings_.marginsOff;
-    appendUtf8(drawing.bytes, wanted.glyph);
-    if (corner && strings_.cornerScrolls) drawing.bytes += strings_.marginsOn;
-    canvas_.set(index, StyledGlyph{wanted.glyph, pen.style});
-    // After the terminal's last column the cursor waits to wrap: where it is depends on the terminal.
-    drawing.after.cursor = col + 1 < writer_.cols_ ? CursorPlace{row, col + 1} : CursorPlace{};
-  }
-
-  // The cursor to `to` the cheapest way; cells written through on the way take the pen's style.
-  void moveTo(Drawing& drawing, CursorPlace to) {
-    // A cell may be written through where it shows as it should and would still in the pen's style.
-    struct WrittenThrough final : PassableCells {
-      WrittenThrough(const Frame& frame, const Canvas& canvas, const CellStyle& pen)
-          : frame(frame), canvas(canvas), pen(pen) {}
-      std::optional<char32_t> glyphToPass(int row, int col) const override {
-        const int index = row * Screen::kCols + col;
-        const StyledGlyph& shown = canvas[index];
-        if (frame.differs(index, shown) || frame.differs(index, StyledGlyph{shown.glyph, pen}))
-          return std::nullopt;
-        return shown.glyph;
-      }
-      const Frame& frame;
-      const Canvas& canvas;
-      const CellStyle& pen;
-    };
-    const PenStyle& pen = drawing.after.pen;
-    const WrittenThrough passable(frame_, canvas_, pen.style);
-    const Motion motion = writer_.motion_.cheapest(drawing.after.cursor, to, pen.known ? &passable : nullptr);
-    drawing.bytes += motion.bytes;
-    for (int c = motion.from; c < motion.to; ++c) {
-      const int index = motion.row * Screen::kCols + c;
-      canvas_.set(index, StyledGlyph{canvas_[index].glyph, pen.style});
-    }
-    drawing.after.cursor = to;
-  }
-
-  // Whether clearing from `col` to the end of `row` in the pen's style is worth it and leaves every cell
-  // there looking as it should: plain spaces in the background it clears to, none blinking, reversed or under
-  // the cursor.
-  bool clearsRowEnd(const Drawing& drawing, int row, int col) const {
-    const BlankTail& tail = frame_.blankTails[row];
-    const PenStyle& pen = drawing.after.pen;
-    if (col < tail.from || !pen.known || pen.style.blink || pen.style.reverse ||
-        tail.background != (strings_.erasesInBackground ? pen.style.background : -1)) {
-      return false;
-    }
-    std::size_t differing = 0;
-    for (int c = col; c < Screen::kCols && differing < strings_.clearRowEnd.size(); ++c) {
-      const int index = row * Screen::kCols + c;
-      if (frame_.differs(index, canvas_[index])) ++differing;
-    }
-    return differing >= strings_.clearRowEnd.size();
-  }
+  void drawCell(Drawing& drawing, int index);
+  void moveTo(Drawing& drawing, CursorPlace to);
+  bool clearsRowEnd(const Drawing& drawing, int row, int col) const;
 
   const FrameWriter& writer_;
   const TerminalStrings& strings_;
@@ -407,6 +325,96 @@ std::string FrameWriter::cursorModeChange(const Frame& frame) {
   }
   visibility_ = frame.visibility;
   return out;
+}
+
+// The cells of `order` drawn (those that still differ), then the cursor put in its place.
+// Painting one order: each cell reached, given its style and drawn, or its row's end cleared.
+
+FrameWriter::Drawing FrameWriter::Painter::paint(const TerminalState& start, const std::vector<int>& order) {
+  Drawing drawing{{}, start};
+  for (const int index : order) {
+    if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
+    drawCell(drawing, index);
+  }
+  if (frame_.cursor) moveTo(drawing, *frame_.cursor);
+  return drawing;
+}
+
+void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
+  const int row = index / Screen::kCols, col = index % Screen::kCols;
+  const bool corner = row == writer_.lines_ - 1 && col == writer_.cols_ - 1;
+  if (corner && strings_.cornerScrolls && strings_.marginsOff.empty()) return;  // cannot be drawn safely
+  PenStyle& pen = drawing.after.pen;
+  if (!strings_.movesInAttributes && hasAttributes(pen.style) &&
+      drawing.after.cursor != CursorPlace{row, col}) {
+    drawing.bytes += writer_.sgr_.reset();
+    pen.style = writer_.sgr_.afterReset();
+  }
+  moveTo(drawing, CursorPlace{row, col});
+  const StyledGlyph& wanted = frame_.cells[index];
+  drawing.bytes += writer_.sgr_.change(pen, wanted.style, frame_.inkUnseen(index));
+  if (clearsRowEnd(drawing, row, col)) {
+    drawing.bytes += strings_.clearRowEnd;
+    // What else a cleared cell keeps differs between terminals: its foreground is taken as not known.
+    CellStyle cleared;
+    cleared.foreground = kColourUnknown;
+    cleared.background = strings_.erasesInBackground ? pen.style.background : -1;
+    for (int c = col; c < Screen::kCols; ++c)
+      canvas_.set(row * Screen::kCols + c, StyledGlyph{U' ', cleared});
+    return;  // the cursor stays
+  }
+  if (corner && strings_.cornerScrolls) drawing.bytes += strings_.marginsOff;
+  appendUtf8(drawing.bytes, wanted.glyph);
+  if (corner && strings_.cornerScrolls) drawing.bytes += strings_.marginsOn;
+  canvas_.set(index, StyledGlyph{wanted.glyph, pen.style});
+  // After the terminal's last column the cursor waits to wrap: where it is depends on the terminal.
+  drawing.after.cursor = col + 1 < writer_.cols_ ? CursorPlace{row, col + 1} : CursorPlace{};
+}
+
+// The cursor to `to` the cheapest way; cells written through on the way take the pen's style.
+void FrameWriter::Painter::moveTo(Drawing& drawing, CursorPlace to) {
+  // A cell may be written through where it shows as it should and would still in the pen's style.
+  struct WrittenThrough final : PassableCells {
+    WrittenThrough(const Frame& frame, const Canvas& canvas, const CellStyle& pen)
+        : frame(frame), canvas(canvas), pen(pen) {}
+    std::optional<char32_t> glyphToPass(int row, int col) const override {
+      const int index = row * Screen::kCols + col;
+      const StyledGlyph& shown = canvas[index];
+      if (frame.differs(index, shown) || frame.differs(index, StyledGlyph{shown.glyph, pen}))
+        return std::nullopt;
+      return shown.glyph;
+    }
+    const Frame& frame;
+    const Canvas& canvas;
+    const CellStyle& pen;
+  };
+  const PenStyle& pen = drawing.after.pen;
+  const WrittenThrough passable(frame_, canvas_, pen.style);
+  const Motion motion = writer_.motion_.cheapest(drawing.after.cursor, to, pen.known ? &passable : nullptr);
+  drawing.bytes += motion.bytes;
+  for (int c = motion.from; c < motion.to; ++c) {
+    const int index = motion.row * Screen::kCols + c;
+    canvas_.set(index, StyledGlyph{canvas_[index].glyph, pen.style});
+  }
+  drawing.after.cursor = to;
+}
+
+// Whether clearing from `col` to the end of `row` in the pen's style is worth it and leaves every cell
+// there looking as it should: plain spaces in the background it clears to, none blinking, reversed or under
+// the cursor.
+bool FrameWriter::Painter::clearsRowEnd(const Drawing& drawing, int row, int col) const {
+  const BlankTail& tail = frame_.blankTails[row];
+  const PenStyle& pen = drawing.after.pen;
+  if (col < tail.from || !pen.known || pen.style.blink || pen.style.reverse ||
+      tail.background != (strings_.erasesInBackground ? pen.style.background : -1)) {
+    return false;
+  }
+  std::size_t differing = 0;
+  for (int c = col; c < Screen::kCols && differing < strings_.clearRowEnd.size(); ++c) {
+    const int index = row * Screen::kCols + c;
+    if (frame_.differs(index, canvas_[index])) ++differing;
+  }
+  return differing >= strings_.clearRowEnd.size();
 }
 
 }  // namespace con::term

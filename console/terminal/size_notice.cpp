@@ -1,6 +1,8 @@
 // The size notice: "needs 80 x 25, this terminal is W x H", centred on whatever room there is.
 #include "console/terminal/size_notice.h"
 
+#include "console/core/screen.h"
+
 namespace con::term {
 
 bool needsSizeNotice(int lines, int cols) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/terminal/frame_writer.h"
+#include "console/terminal/terminal_strings.h"
 
 namespace con::term {
 

@@ -1,4 +1,4 @@
-// The frame writer's bytes played on a small emulated terminal: the terminal ends up showing the model
+// The frame writer's bytes played on the strict emulated terminal: the terminal ends up showing the model
 // exactly, after many random changes, and small changes cost the bytes they must and no more.
 #include "console/terminal/frame_writer.h"
 
@@ -13,6 +13,7 @@
 
 #include "console/core/cp437.h"
 #include "tests/support/printable.h"
+#include "tests/support/strict_terminal.h"
 
 namespace con::term {
 namespace {
@@ -61,199 +62,11 @@ TerminalStrings withPlainExtras(TerminalStrings s, bool backgroundErase) {
   return s;
 }
 
-// Just enough of a terminal to play those strings. Anything it does not expect (a move relative to a cursor
-// waiting to wrap, an unknown sequence) makes it `confused`.
-class EmulatedTerminal {
- public:
-  struct Shown {
-    std::string glyph = " ";
-    CellStyle style;
-    bool operator==(const Shown&) const = default;
-  };
+using testsupport::StrictTerminal;
 
-  EmulatedTerminal(int lines, int cols, bool waitsAtLastColumn, bool backgroundErase = true)
-      : lines_(lines),
-        cols_(cols),
-        waits_(waitsAtLastColumn),
-        erasesInBackground_(backgroundErase),
-        cells_(lines * cols) {}
-
-  void play(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      const unsigned char ch = static_cast<unsigned char>(bytes[i]);
-      if (ch == 0x1b) {
-        i = sequence(bytes, i);
-      } else if (ch == '\b') {
-        relative(col_ - 1);
-        ++i;
-      } else if (ch == '\r') {
-        relative(0);
-        ++i;
-      } else if (ch == '\n') {
-        if (pending_) confused = true;
-        lineFeed();
-        ++i;
-      } else if (ch == 0x0f) {
-        ++i;  // back to the normal character set
-      } else if (ch < 32) {
-        confused = true;
-        ++i;
-      } else {
-        const std::size_t length = ch < 0x80 ? 1 : ch < 0xe0 ? 2 : ch < 0xf0 ? 3 : 4;
-        glyph(bytes.substr(i, length));
-        i += length;
-      }
-    }
-  }
-
-  const Shown& at(int row, int col) const { return cells_[row * cols_ + col]; }
-  int row() const { return row_; }
-  int col() const { return col_; }
-  bool confused = false;
-  int scrolls = 0;
-  bool cursorVisible = true, veryVisible = false;
-  int shape = 0;
-
- private:
-  std::size_t sequence(const std::string& bytes, std::size_t at) {
-    if (at + 1 < bytes.size() &&
-        bytes[at + 1] == 'M') {  // reverse index: up a row, scrolling back at the top
-      if (pending_ || row_ == 0) confused = true;
-      absolute(row_ - 1, col_);
-      return at + 2;
-    }
-    std::size_t end = at + 2;
-    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-    if (at + 1 >= bytes.size() || bytes[at + 1] != '[' || end >= bytes.size()) {
-      confused = true;
-      return bytes.size();
-    }
-    const std::string body = bytes.substr(at + 2, end - at - 2);
-    const char final = bytes[end];
-    std::vector<int> numbers;
-    const bool isPrivate = !body.empty() && body[0] == '?';
-    std::string digits;
-    for (char c : (isPrivate ? body.substr(1) : body) + ";") {
-      if (c == ';') {
-        numbers.push_back(digits.empty() ? 0 : std::stoi(digits));
-        digits.clear();
-      } else {
-        digits += c;
-      }
-    }
-    auto n = [&](std::size_t k) { return k < numbers.size() && numbers[k] > 0 ? numbers[k] : 1; };
-    if (isPrivate && numbers[0] == 7 && (final == 'l' || final == 'h')) {
-      margins_ = final == 'h';
-    } else if (isPrivate && numbers.back() == 25 && (final == 'l' || final == 'h')) {
-      cursorVisible = final == 'h';
-      veryVisible = numbers.size() > 1;
-    } else if (final == 'q') {
-      shape = numbers[0];
-    } else if (final == 'H') {
-      absolute(n(0) - 1, n(1) - 1);
-    } else if (final == 'd') {
-      if (pending_) confused = true;
-      absolute(n(0) - 1, col_);
-    } else if (final == 'G') {
-      relative(n(0) - 1);
-    } else if (final == 'K' && numbers[0] == 0) {
-      if (pending_) confused = true;
-      // Terminals differ in what else an erased cell keeps: a foreground nobody asked for, bold, and even
-      // blink and reverse (the Linux console).
-      CellStyle erased = style_;
-      erased.foreground = 999;
-      erased.bold = true;
-      if (!erasesInBackground_) erased.background = -1;
-      for (int c = col_; c < cols_; ++c) cells_[row_ * cols_ + c] = Shown{" ", erased};
-    } else if (final == 'J' && numbers[0] == 2) {
-      for (Shown& cell : cells_) cell = Shown{" ", style_};
-    } else if (final == 'm') {
-      attributes(numbers);
-    } else {
-      confused = true;
-    }
-    return end + 1;
-  }
-
-  void attributes(const std::vector<int>& numbers) {
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-      const int code = numbers[k];
-      if (code == 0) {
-        style_ = CellStyle{};
-      } else if (code == 1) {
-        style_.bold = true;
-      } else if (code == 5) {
-        style_.blink = true;
-      } else if (code == 7) {
-        style_.reverse = true;
-      } else if (code == 22) {
-        style_.bold = false;
-      } else if (code == 25) {
-        style_.blink = false;
-      } else if (code == 27) {
-        style_.reverse = false;
-      } else if ((code == 38 || code == 48) && k + 2 < numbers.size() && numbers[k + 1] == 5) {
-        (code == 38 ? style_.foreground : style_.background) = numbers[k + 2];
-        k += 2;
-      } else if (code == 39) {
-        style_.foreground = -1;
-      } else if (code == 49) {
-        style_.background = -1;
-      } else {
-        confused = true;
-      }
-    }
-  }
-
-  void absolute(int row, int col) {
-    row_ = std::clamp(row, 0, lines_ - 1);
-    col_ = std::clamp(col, 0, cols_ - 1);
-    pending_ = false;
-  }
-
-  void relative(int col) {
-    if (pending_) confused = true;  // terminals differ on where this lands
-    absolute(row_, col);
-  }
-
-  void glyph(const std::string& text) {
-    if (pending_) {
-      pending_ = false;
-      col_ = 0;
-      lineFeed();
-    }
-    cells_[row_ * cols_ + col_] = Shown{text, style_};
-    if (col_ + 1 < cols_) {
-      ++col_;
-    } else if (!margins_) {
-      // stays on the last column
-    } else if (waits_) {
-      pending_ = true;
-    } else {
-      col_ = 0;
-      lineFeed();
-    }
-  }
-
-  void lineFeed() {
-    if (row_ + 1 < lines_) {
-      ++row_;
-      return;
-    }
-    ++scrolls;
-    cells_.erase(cells_.begin(), cells_.begin() + cols_);
-    cells_.resize(lines_ * cols_, Shown{" ", style_});
-  }
-
-  int lines_, cols_;
-  bool waits_;
-  bool erasesInBackground_;
-  std::vector<Shown> cells_;
-  CellStyle style_;
-  int row_ = 0, col_ = 0;
-  bool pending_ = false;
-  bool margins_ = true;
-};
+StrictTerminal terminalOf(int lines, int cols, bool waitsAtLastColumn, bool backgroundErase = true) {
+  return StrictTerminal({lines, cols, waitsAtLastColumn, backgroundErase});
+}
 
 std::string glyphOf(std::uint8_t code) {
   std::string text;
@@ -261,9 +74,13 @@ std::string glyphOf(std::uint8_t code) {
   return text;
 }
 
+StrictTerminal::Style emulated(const CellStyle& style) {
+  return {style.foreground, style.background, style.bold, style.blink, style.reverse};
+}
+
 // Whether a cell looks as wanted: a blank (a space or a no-break space) not reversed shows only its
 // background and blink, whatever its foreground and bold; the cell under a cursor that shows is exact.
-bool looksAsWanted(const EmulatedTerminal::Shown& shown, const EmulatedTerminal::Shown& wanted, bool exact) {
+bool looksAsWanted(const StrictTerminal::Cell& shown, const StrictTerminal::Cell& wanted, bool exact) {
   if (shown == wanted) return true;
   const bool blank = wanted.glyph == " " || wanted.glyph == "\u00a0";
   return !exact && blank && shown.glyph == wanted.glyph && !shown.style.reverse && !wanted.style.reverse &&
@@ -271,12 +88,12 @@ bool looksAsWanted(const EmulatedTerminal::Shown& shown, const EmulatedTerminal:
 }
 
 // Where the terminal and the model part, or "" when the terminal shows what the model does.
-std::string difference(const EmulatedTerminal& terminal, const Screen& model, ColourDepth depth) {
-  if (terminal.confused) return "the terminal was sent something it could not follow";
+std::string difference(const StrictTerminal& terminal, const Screen& model, ColourDepth depth) {
+  if (terminal.confused()) return "the terminal could not follow: " + terminal.confusion;
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const Cell& cell = model.at(row, col);
-      const EmulatedTerminal::Shown wanted{glyphOf(cell.ch), styleOf(cell, depth)};
+      const StrictTerminal::Cell wanted{glyphOf(cell.ch), emulated(styleOf(cell, depth))};
       const bool underCursor = model.cursorVisible() && row == model.row() && col == model.visibleCol();
       if (!looksAsWanted(terminal.at(row - 1, col - 1), wanted, underCursor)) {
         return "cell " + std::to_string(row) + "," + std::to_string(col) + " differs";
@@ -287,7 +104,7 @@ std::string difference(const EmulatedTerminal& terminal, const Screen& model, Co
   if (model.cursorVisible() &&
       (terminal.row() != model.row() - 1 || terminal.col() != model.visibleCol() - 1))
     return "cursor misplaced";
-  if (terminal.shape != (model.cursorVisible() && model.insertCursor() ? 5 : 0))
+  if (terminal.cursorShape != (model.cursorVisible() && model.insertCursor() ? 5 : 0))
     return "cursor shape differs";
   return {};
 }
@@ -344,7 +161,7 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     if (strings.columnTo) strings.columnTo = counted("columnTo", strings.columnTo);
     FrameWriter writer(std::move(strings), c.depth);
     writer.setSize(c.lines, c.cols);
-    EmulatedTerminal terminal(c.lines, c.cols, c.waitsAtLastColumn, c.backgroundErase);
+    StrictTerminal terminal = terminalOf(c.lines, c.cols, c.waitsAtLastColumn, c.backgroundErase);
     std::mt19937 random(20261220);
     auto pick = [&](int below) { return static_cast<int>(random() % below); };
 
@@ -385,7 +202,7 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     // Someone else wrote meanwhile: the writer starts from nothing it assumed.
     terminal.play(writer.release() + csi("1;1H") + csi("5m") + "junk");
     EXPECT_TRUE(terminal.cursorVisible);
-    EXPECT_EQ(terminal.shape, 0);
+    EXPECT_EQ(terminal.cursorShape, 0);
     model.at(3, 3).ch = 'Q';
     terminal.play(writer.update(model));
     EXPECT_EQ(difference(terminal, model, c.depth), "");
@@ -430,7 +247,7 @@ TEST(FrameWriter, AMarkerMoveCostsOneAttributeSwitchAndNoCursorParking) {
     TerminalStrings strings = xtermStrings(true);
     if (c.plainExtras) strings = withPlainExtras(std::move(strings), true);
     FrameWriter writer(std::move(strings), ColourDepth::Colours256);
-    EmulatedTerminal terminal(25, 80, true);
+    StrictTerminal terminal = terminalOf(25, 80, true);
     Screen model = pickerScreen(5);
     terminal.play(writer.update(model));
     EXPECT_EQ(writer.update(model), "") << "an unchanged screen costs nothing";
