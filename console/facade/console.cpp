@@ -174,7 +174,8 @@ void Console::endRun(Fault fault) {
   const ErrorNumber* number = std::get_if<ErrorNumber>(&fault.report);
   const std::string message =
       number ? std::string(errorMessage(*number)) : std::get<std::string>(fault.report);
-  std::string why = fault.why.empty() ? message : std::move(fault.why);
+  std::string why = std::move(fault.why);
+  if (why.empty()) why = message;
   if (number && *number == ErrorNumber::kFileNotFound) {
     // Where the program looked, and where the files it needs can be had.
     std::string where;

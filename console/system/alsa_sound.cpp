@@ -211,7 +211,7 @@ class AlsaSoundSink final : public SoundSink {
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    writer_ = std::jthread([this](std::stop_token stop) { writeLoop(stop); });
+    writer_ = std::jthread([this](const std::stop_token& stop) { writeLoop(stop); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return true;
   }
