@@ -26,9 +26,11 @@ const ListScreenShape kFinishingHopsShape{
 class FinishingHops final : public HopListScreen<FinishingHopEntry> {
  public:
   FinishingHops(const IngredientTables& tables, float batchGallons)
-      : HopListScreen(tables.finishingHops, kFinishingHopsShape),
-        boilingHops_(tables.hops),
-        batchGallons_(batchGallons) {}
+      : HopListScreen(tables.finishingHops, kFinishingHopsShape), batchGallons_(batchGallons) {
+    for (int entry = 1; entry <= count(); ++entry) {
+      bitterness_.push_back(bitternessOf(tables.hops, hop(entry).name));
+    }
+  }
 
   const ListScreenShape& shape() const override { return kFinishingHopsShape; }
 
@@ -55,7 +57,7 @@ class FinishingHops final : public HopListScreen<FinishingHopEntry> {
   // Each hop with the bittering units of the boiling hop of the same name, where hop.dat has one.
   std::vector<RecipeHop> made() const override {
     std::vector<RecipeHop> hops = HopListScreen::made();
-    for (RecipeHop& each : hops) each.bitterness = bitternessOf(boilingHops_, each.name);
+    for (std::size_t i = 0; i < hops.size(); ++i) hops[i].bitterness = bitterness_.at(i);
     return hops;
   }
 
@@ -67,7 +69,7 @@ class FinishingHops final : public HopListScreen<FinishingHopEntry> {
     console.putText(aromaWord(character_.aroma));
   }
 
-  const IngredientList<HopEntry>& boilingHops_;
+  std::vector<float> bitterness_;  // of hops 1 to n, from the boiling hop of the same name
   float batchGallons_;
   HopCharacter character_;  // F and A as last computed
 };

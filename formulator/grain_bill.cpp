@@ -108,7 +108,7 @@ class GrainBill final : public ListScreen {
     writeTotals(console);
   }
 
-  const IngredientList<MaltEntry>& malts_;
+  IngredientList<MaltEntry> malts_;  // the screen's own copy, so it depends on no table outliving it
   float batchGallons_;
   ListLayout layout_;
   std::vector<float> pounds_;  // entries 0 to n; slot 0 and the volume entry stay 0

@@ -90,7 +90,7 @@ class HopListScreen : public ListScreen {
     writeStatusLines(console);
   }
 
-  const IngredientList<Entry>& hops_;
+  IngredientList<Entry> hops_;  // the screen's own copy, so it depends on no table outliving it
   ListLayout layout_;
   std::vector<HopAmount> amounts_;
 };
