@@ -26,12 +26,13 @@ void writeAll(FileHost& host, const std::string& name, StagedFile& file, std::st
 
 }  // namespace
 
-void replaceFiles(FileHost& host, const std::string& lockName, const std::vector<NewVersion>& versions) {
-  replaceFiles(host, host.fileSystem(), lockName, versions);
+void replaceFiles(FileHostRef host, const std::string& lockName, const std::vector<NewVersion>& versions) {
+  replaceFiles(host, host.host_.fileSystem(), lockName, versions);
 }
 
-void replaceFiles(FileHost& host, FileSystem& files, const std::string& lockName,
+void replaceFiles(FileHostRef hostRef, FileSystem& files, const std::string& lockName,
                   const std::vector<NewVersion>& versions) {
+  FileHost& host = hostRef.host_;
   // Each staged file removes its temporary file when dropped uncommitted, so an ending here (a failure,
   // thrown through this frame) leaves the folder as it was.
   std::vector<std::unique_ptr<StagedFile>> staged;

@@ -20,8 +20,8 @@ struct NewVersion {
 // one folder never leave it mixed. A failure before the renames leaves every previous file as it was and ends
 // the run through the host with the file's error, the line for standard error naming the file that failed
 // ("recipe.prn: Is a directory"). Files come from the host unless given.
-void replaceFiles(FileHost& host, const std::string& lockName, const std::vector<NewVersion>& versions);
-void replaceFiles(FileHost& host, FileSystem& files, const std::string& lockName,
+void replaceFiles(FileHostRef host, const std::string& lockName, const std::vector<NewVersion>& versions);
+void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
                   const std::vector<NewVersion>& versions);
 
 }  // namespace con

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "console/core/file_system.h"
 #include "console/core/keys.h"
@@ -51,6 +52,27 @@ class FileHost : public FaultSink {
 
  protected:
   ~FileHost() = default;
+};
+
+class FileHostRef;
+struct NewVersion;
+void replaceFiles(FileHostRef host, const std::string& lockName, const std::vector<NewVersion>& versions);
+void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
+                  const std::vector<NewVersion>& versions);
+
+// What files are opened on: a file host that only the file parts (TextFile, replaceFiles) can look inside.
+// The console hands one out, so a program writes `TextFile file(console, name, mode)` and never holds the
+// host itself.
+class FileHostRef {
+ public:
+  FileHostRef(FileHost& host) : host_(host) {}  // implicit: a host is opened on as it is
+
+ private:
+  friend class TextFile;
+  friend void replaceFiles(FileHostRef host, const std::string& lockName, const std::vector<NewVersion>& versions);
+  friend void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
+                           const std::vector<NewVersion>& versions);
+  FileHost& host_;
 };
 
 // The keyboard as the line editor sees it: the next key (blocking, the interrupt key handled), and the bell

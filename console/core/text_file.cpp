@@ -60,14 +60,14 @@ ErrorNumber fileErrorNumber(int osError, FileStep step) {
   }
 }
 
-TextFile::TextFile(FileHost& host) : TextFile(host, host.fileSystem()) {}
+TextFile::TextFile(FileHostRef host) : TextFile(host, host.host_.fileSystem()) {}
 
-TextFile::TextFile(FileHost& host, FileSystem& files) : host_(host), files_(files) {}
+TextFile::TextFile(FileHostRef host, FileSystem& files) : host_(host.host_), files_(files) {}
 
-TextFile::TextFile(FileHost& host, std::string_view name, FileMode mode, int bufferSize)
-    : TextFile(host, name, mode, bufferSize, host.fileSystem()) {}
+TextFile::TextFile(FileHostRef host, std::string_view name, FileMode mode, int bufferSize)
+    : TextFile(host, name, mode, bufferSize, host.host_.fileSystem()) {}
 
-TextFile::TextFile(FileHost& host, std::string_view name, FileMode mode, int bufferSize, FileSystem& files)
+TextFile::TextFile(FileHostRef host, std::string_view name, FileMode mode, int bufferSize, FileSystem& files)
     : TextFile(host, files) {
   open(name, mode, bufferSize);
 }

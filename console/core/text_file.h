@@ -31,10 +31,10 @@ class TextFile final : public OpenChannel, public TextWriter {
   // file, so an endless or hostile file cannot fill memory.
   static constexpr std::size_t kLongestText = 64 * 1024;
 
-  explicit TextFile(FileHost& host);
-  TextFile(FileHost& host, FileSystem& files);
-  TextFile(FileHost& host, std::string_view name, FileMode mode, int bufferSize = kDefaultBufferSize);
-  TextFile(FileHost& host, std::string_view name, FileMode mode, int bufferSize, FileSystem& files);
+  explicit TextFile(FileHostRef host);
+  TextFile(FileHostRef host, FileSystem& files);
+  TextFile(FileHostRef host, std::string_view name, FileMode mode, int bufferSize = kDefaultBufferSize);
+  TextFile(FileHostRef host, std::string_view name, FileMode mode, int bufferSize, FileSystem& files);
   ~TextFile() override;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;

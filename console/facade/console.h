@@ -46,10 +46,11 @@ struct ProgramInfo {
   std::string folder = {};     // the folder the data files are opened in, as the user would write it
 };
 
-// The console implements the narrow interfaces its own parts report through (files, the printer stream, the
-// line editor). Everything public here is for the programs; what runs a console (runApp, the test support)
-// sees a little more through RunnerAccess (runner.h), which programs never include.
-class Console final : public FileHost, public KeySource, public TextWriter {
+// Everything public here is for the programs; what runs a console (runApp, the test support) sees a little
+// more through RunnerAccess (runner.h), which programs never include. The narrow interfaces the console's own
+// parts report through (files, the printer stream, the line editor) are a private member, so a program
+// holding the console reaches none of them.
+class Console final : public TextWriter {
  public:
   Console(const Devices& devices, ProgramInfo program);
   ~Console();
@@ -65,7 +66,7 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   // putText, putLine, putNumber and putUsing write at the cursor (TextWriter).
   void tabTo(int column);
   Key pollKey();  // no key when none waits; flushes the screen and blocks on the terminal instead of spinning
-  Key waitKey() override;  // blocks until a key arrives; the interrupt key handled as by pollKey
+  Key waitKey();  // blocks until a key arrives; the interrupt key handled as by pollKey
   // A step of the program's own work outside a key wait (a report section written, a line copied to the
   // printer): the break key is acted on, and the terminal is brought up to date, so a message written before
   // the work is seen while the work lasts.
@@ -93,7 +94,10 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   // --- Tunes ---
   void playTune(std::string_view tune);
 
-  // --- Printer ---
+  // --- Files and printer ---
+  // What a TextFile is opened on (`TextFile file(console, name, mode)`): the file stays on the console's
+  // channel, so every ending closes it, and its failures end the run here.
+  operator FileHostRef() { return ports_; }
   Printer& printer();
 
   // --- Endings ---
@@ -112,18 +116,30 @@ class Console final : public FileHost, public KeySource, public TextWriter {
   // The keyboard buffer holds at most this many keys; the keyboard is not read while it is full.
   static constexpr std::size_t kKeyBufferSize = 4096;
 
-  // What the console's own parts reach through the narrow interfaces (FileHost, KeySource).
-  FileSystem& fileSystem() override { return devices_.files; }
-  void openChannel(OpenChannel* channel) override { channel_ = channel; }
-  void closeChannel(OpenChannel* channel) override {
-    if (channel_ == channel) channel_ = nullptr;
-  }
-  void bell() override;
+  // The console as its own parts see it: text files (FileHost), the printer stream (FaultSink) and the
+  // line editor (KeySource).
+  class Ports final : public FileHost, public KeySource {
+   public:
+    explicit Ports(Console& console) : console_(console) {}
+    FileSystem& fileSystem() override { return console_.devices_.files; }
+    void openChannel(OpenChannel* channel) override { console_.channel_ = channel; }
+    void closeChannel(OpenChannel* channel) override {
+      if (console_.channel_ == channel) console_.channel_ = nullptr;
+    }
+    Key waitKey() override { return console_.waitKey(); }
+    void bell() override { console_.bell(); }
+
+   private:
+    void endRun(Fault fault) override { console_.endRun(std::move(fault)); }
+    Console& console_;
+  };
+
+  void bell();
 
   void present();     // brings the terminal up to date now (before a tune holds the program)
   void checkBreak();  // looks through pending input for the interrupt key
   std::size_t keyRoom() const;
-  [[noreturn]] void endRun(Fault fault) override;  // the one way every fatal ending goes
+  [[noreturn]] void endRun(Fault fault);  // the one way every fatal ending goes
   void writeItem(std::string_view item, bool endLine) override;
   void writeField(std::string_view text, bool endLine) override;
   void templateFailed(ErrorNumber error, std::string_view fieldTemplate) override;
@@ -138,6 +154,7 @@ class Console final : public FileHost, public KeySource, public TextWriter {
 
   Devices devices_;
   ProgramInfo program_;
+  Ports ports_{*this};
   Screen screen_;
   std::deque<InputEvent> pending_;  // raw events from the terminal, not yet looked at
   std::deque<Key> keys_;            // the keyboard buffer

@@ -19,12 +19,12 @@ Prompted<T> ask(Screen& screen, KeySource& keys, std::string_view prompt, Conver
 }  // namespace
 
 Prompted<std::string> Console::promptText(std::string_view prompt) {
-  return ask<std::string>(screen_, *this, prompt, convertText);
+  return ask<std::string>(screen_, ports_, prompt, convertText);
 }
 
 Prompted<std::string> Console::promptText(std::string_view prompt,
                                           const std::function<bool(const std::string&)>& accept) {
-  return ask<std::string>(screen_, *this, prompt, [&](const std::string& line, std::string& text) {
+  return ask<std::string>(screen_, ports_, prompt, [&](const std::string& line, std::string& text) {
     std::string answer;
     const LineFit fit = convertText(line, answer);
     if (fit != LineFit::Stored) return fit;
@@ -35,11 +35,11 @@ Prompted<std::string> Console::promptText(std::string_view prompt,
 }
 
 Prompted<float> Console::promptQuantity(std::string_view prompt) {
-  return ask<float>(screen_, *this, prompt, convertQuantity);
+  return ask<float>(screen_, ports_, prompt, convertQuantity);
 }
 
 Prompted<std::int16_t> Console::promptWhole(std::string_view prompt) {
-  return ask<std::int16_t>(screen_, *this, prompt, convertWhole);
+  return ask<std::int16_t>(screen_, ports_, prompt, convertWhole);
 }
 
 namespace {

@@ -10,7 +10,7 @@ Printer& Console::printer() {
       fatalError(ErrorNumber::kDeviceUnavailable, "printer: there is no printer");
     const std::optional<device::Failure> failure = devices_.printer->open();
     if (failure) fatalError(failure->number, printerWhy(*failure));
-    printer_ = std::make_unique<Printer>(*this, *devices_.printer);
+    printer_ = std::make_unique<Printer>(ports_, *devices_.printer);
   }
   return *printer_;
 }

@@ -27,6 +27,8 @@ class RunnerAccess {
   static Screen& screen(Console& console) { return console.screen_; }
   // The file the endings would close now; nullptr when none is open.
   static const OpenChannel* channel(const Console& console) { return console.channel_; }
+  // For a test: makes `channel` the file the endings close, as a TextFile does when it opens.
+  static void openChannel(Console& console, OpenChannel* channel) { console.ports_.openChannel(channel); }
 };
 
 }  // namespace con

@@ -253,7 +253,7 @@ TEST(ConsoleEndings, EveryEndingClosesTheOpenFile) {
     h.terminal.script({"C-c", "q"});
     CountingChannel channel;
     h.run([&](Console& c) {
-      static_cast<FileHost&>(c).openChannel(&channel);
+      RunnerAccess::openChannel(c, &channel);
       if (kind == 0) c.endProgram();
       if (kind == 1) c.fatalError(ErrorNumber::kDiskFull);
       c.waitKey();
