@@ -9,7 +9,7 @@ set(os_headers unistd.h fcntl.h filesystem ctime time.h csignal signal.h poll.h 
 set(os_prefixes sys/ alsa/ cups/ ncursesw/)
 
 set(core console/core/)
-set(facade console/facade/console.h)
+set(facade console/facade/console.h console/facade/colours.h)
 set(runner console/facade/runner.h)
 set(program_view ${facade} console/app/app.h console/core/keys.h console/core/text_file.h console/core/printer.h
     console/core/number_format.h console/core/number_read.h console/core/cp437.h console/core/file_group.h)

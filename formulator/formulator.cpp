@@ -77,7 +77,7 @@ void runFormulator(con::Console& console) {
 }
 
 void runFormulatorWith(con::Console& console, const RecipeScreens& screens) {
-  console.setColor(14, 0);
+  console.setColor(con::colour::kYellow, con::colour::kBlack);
   const IngredientTables tables = loadIngredientTables(console);
   float batchGallons = kDefaultBatchGallons;
   std::string beerName;

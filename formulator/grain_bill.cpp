@@ -62,7 +62,7 @@ class GrainBill final : public ListScreen {
   }
 
   void askAmount(con::Console& console, int entry) override {
-    console.setColor(14, 0);
+    console.setColor(con::colour::kYellow, con::colour::kBlack);
     float& amount = isVolumeEntry(entry) ? batchGallons_ : pounds(entry);
     const con::Prompted<float> answer = askQuantity(
         console, isVolumeEntry(entry) ? std::string("How many gallons of wort do you want to use")

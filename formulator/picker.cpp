@@ -7,10 +7,10 @@ namespace formulator {
 
 namespace {
 
-constexpr int kMarkerForeground = 30;  // blinking yellow
-constexpr int kMarkerBackground = 6;   // brown
-constexpr int kTextForeground = 14;    // yellow
-constexpr int kTextBackground = 0;     // black
+constexpr int kMarkerForeground = con::colour::kYellow + con::colour::kBlink;
+constexpr int kMarkerBackground = con::colour::kBrown;
+constexpr int kTextForeground = con::colour::kYellow;
+constexpr int kTextBackground = con::colour::kBlack;
 constexpr int kRowBlankWidth = 70;
 
 // The integer nearest to twice / 2, an exact half going to the even neighbour.

@@ -1,5 +1,5 @@
 // The pieces the guide's screens share: the banner box, the shaded block, the page key wait, the menu key
-// with its tunes, and the colour roles.
+// with its tunes, and the banner heading's place and colour.
 #pragma once
 
 #include <string_view>
@@ -14,18 +14,8 @@ inline constexpr std::string_view kShadedBlock = "\xB0\xB1\xB2\xDB\xB2\xB1\xB0";
 inline constexpr std::string_view kRejectTune = "MFT220O1L12GEGFD";
 inline constexpr std::string_view kAcceptTune = "MFT220O3L12CDEFGABO4C";
 
-// Colour roles shared by the guide's screens, as foreground and background numbers.
-namespace colour {
-inline constexpr int kBlack = 0;
-inline constexpr int kBlue = 1;
-inline constexpr int kGrey = 7;
-inline constexpr int kLightBlue = 9;
-inline constexpr int kLightGreen = 10;
-inline constexpr int kLightCyan = 11;
-inline constexpr int kLightMagenta = 13;
-inline constexpr int kYellow = 14;
-inline constexpr int kWhite = 15;
-}  // namespace colour
+// The guide's colours are the console's PC colour names.
+namespace colour = con::colour;
 
 // Where the banner heading of the section menus and the sources pages stands, and its colour.
 inline constexpr int kBannerHeadingRow = 2;
@@ -40,7 +30,7 @@ void drawBannerBox(con::Console& console);
 // then the end of the line.
 void drawFrameEdge(con::Console& console, char left, char right);
 
-// Shows "Press any old key to continue:" on row 23 and takes one key of any kind. Leaves 15 on 0 in force.
+// Shows "Press any old key to continue:" on row 23 and takes one key of any kind. Leaves white on black in force.
 void waitAnyKey(con::Console& console);
 
 // The numeric value of a key: digit keys give their value; every other key, extended ones included, gives 0.

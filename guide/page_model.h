@@ -5,7 +5,12 @@
 #include <span>
 #include <string_view>
 
+#include "console/facade/colours.h"
+
 namespace guide {
+
+// The guide's colours are the console's PC colour names.
+namespace colour = con::colour;
 
 enum class LineKind { Title, TitleRule, Heading, HeadingRule, Body, Label, Blank };
 
@@ -26,27 +31,27 @@ struct PageLine {
 
 // The kinds with their colours and line endings.
 constexpr PageLine heading(std::string_view text, std::optional<Position> at = std::nullopt) {
-  return {LineKind::Heading, text, at, 15, 0, true};
+  return {LineKind::Heading, text, at, colour::kWhite, colour::kBlack, true};
 }
 constexpr PageLine headingRule(std::string_view text) {
-  return {LineKind::HeadingRule, text, std::nullopt, 14, 0, true};
+  return {LineKind::HeadingRule, text, std::nullopt, colour::kYellow, colour::kBlack, true};
 }
 constexpr PageLine body(std::string_view text, std::optional<Position> at = std::nullopt) {
-  return {LineKind::Body, text, at, 7, 0, true};
+  return {LineKind::Body, text, at, colour::kGrey, colour::kBlack, true};
 }
 constexpr PageLine label(std::string_view text, std::optional<Position> at = std::nullopt) {
-  return {LineKind::Label, text, at, 15, 0, false};
+  return {LineKind::Label, text, at, colour::kWhite, colour::kBlack, false};
 }
 constexpr PageLine blank() {
-  return {LineKind::Blank, "", std::nullopt, 7, 0, true};
+  return {LineKind::Blank, "", std::nullopt, colour::kGrey, colour::kBlack, true};
 }
 
 // One screen of reading matter.
 struct ContentPage {
   std::span<const PageLine> lines;
   std::optional<std::string_view> banner = std::nullopt;  // drawn with the banner box at row 2, column 24
-  int clearForeground = 7;                                // colours set just before the clear
-  int clearBackground = 0;
+  int clearForeground = colour::kGrey;                    // colours set just before the clear
+  int clearBackground = colour::kBlack;
   std::optional<int> clearBorder = std::nullopt;  // set with the clear colours when given
 };
 
@@ -56,12 +61,12 @@ struct GuideTopic {
   int titleColumn;
   std::string_view titleRule;
   std::span<const ContentPage> pages;  // one to three
-  int titleForeground = 7;             // 15 on the beer-styles pages
+  int titleForeground = colour::kGrey;  // white on the beer-styles pages
 };
 
 struct SectionMenu {
-  std::string_view bannerTitle;               // row 2, column 24, 9 on 0
-  std::span<const std::string_view> entries;  // rows 8 down, column 1, 7 on 0
+  std::string_view bannerTitle;               // row 2, column 24, light blue on black
+  std::span<const std::string_view> entries;  // rows 8 down, column 1, grey on black
   std::span<const GuideTopic> topics;         // one per entry, in entry order
 };
 

@@ -44,10 +44,10 @@ constexpr PageLine kStylesPage2[] = {
     body("them, and taste the results."),
 };
 
-constexpr int kStylesForeground = 15;
+constexpr int kStylesForeground = colour::kWhite;
 constexpr ContentPage kStylesPages[] = {
-    {kStylesPage1, std::nullopt, kStylesForeground, 0, 0},
-    {kStylesPage2, std::nullopt, kStylesForeground, 0, 0},
+    {kStylesPage1, std::nullopt, kStylesForeground, colour::kBlack, colour::kBlack},
+    {kStylesPage2, std::nullopt, kStylesForeground, colour::kBlack, colour::kBlack},
 };
 
 // --- Sources ---
@@ -90,7 +90,7 @@ constexpr PageLine kSourcesPage2[] = {
 };
 
 constexpr ContentPage kSourcesPages[] = {
-    {kSourcesPage1, kSourcesBanner, 0, 0, 0},
+    {kSourcesPage1, kSourcesBanner, colour::kBlack, colour::kBlack, colour::kBlack},
     {kSourcesPage2, kSourcesBanner, 7, 0, std::nullopt},
 };
 

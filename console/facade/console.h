@@ -23,6 +23,7 @@
 #include "console/core/screen.h"
 #include "console/core/terminal.h"
 #include "console/core/text_writer.h"
+#include "console/facade/colours.h"
 
 namespace con {
 
@@ -59,6 +60,7 @@ class Console final : public TextWriter {
 
   // --- Screen, colours and keys ---
   void clearScreen();
+  // Colours by their names in con::colour (colours.h); a foreground plus colour::kBlink blinks.
   void setColor(std::optional<int> foreground, std::optional<int> background = std::nullopt,
                 std::optional<int> border = std::nullopt);
   void locate(std::optional<int> row, std::optional<int> column = std::nullopt,
