@@ -30,7 +30,8 @@ void drawBannerBox(con::Console& console);
 // then the end of the line.
 void drawFrameEdge(con::Console& console, char left, char right);
 
-// Shows "Press any old key to continue:" on row 23 and takes one key of any kind. Leaves white on black in force.
+// Shows "Press any old key to continue:" on row 23 and takes one key of any kind. Leaves white on black in
+// force.
 void waitAnyKey(con::Console& console);
 
 // The numeric value of a key: digit keys give their value; every other key, extended ones included, gives 0.

@@ -31,7 +31,8 @@ void Console::clearScreen() { screen_.clear(); }
 void Console::setColor(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) {
   constexpr int kLastForeground = colour::kWhite + colour::kBlink;
   if ((!foreground && !background && !border) || !inRange(foreground, colour::kBlack, kLastForeground) ||
-      !inRange(background, colour::kBlack, colour::kWhite) || !inRange(border, colour::kBlack, colour::kWhite)) {
+      !inRange(background, colour::kBlack, colour::kWhite) ||
+      !inRange(border, colour::kBlack, colour::kWhite)) {
     fatalError(ErrorNumber::kIllegalFunctionCall,
                "setColor: a colour out of range (foreground 0 to 31, background and border 0 to 15)");
   }
