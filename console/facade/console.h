@@ -97,8 +97,8 @@ class Console final : public TextWriter {
   void playTune(std::string_view tune);
 
   // --- Files and printer ---
-  // What a TextFile is opened on (`TextFile file(console, name, mode)`): the file stays on the console's
-  // channel, so every ending closes it, and its failures end the run here.
+  // What files are opened on (`TextFile file(console, name, mode)`, `replaceFiles(console, ...)`): a text
+  // file stays on the console's channel, so every ending closes it, and file failures end the run here.
   operator FileHostRef() { return ports_; }
   Printer& printer();
 
