@@ -66,10 +66,13 @@ test: deps
 	@cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) lint
 
-# Static analysis of the programs and the console library with the checked-in configurations
-# (.clang-tidy, scripts/cppcheck-suppressions.txt), over the release tree's compile commands.
+# The tree's formatting (.clang-format), then static analysis of the programs and the console library with the
+# checked-in configurations (.clang-tidy, scripts/cppcheck-suppressions.txt), over the release tree's compile
+# commands.
 LINT_JOBS ?= 4
 lint: deps
+	@echo "== clang-format =="
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
 	@echo "== cppcheck =="
 	@cppcheck --enable=warning,performance,portability --std=c++20 --library=googletest --inline-suppr \

@@ -122,7 +122,8 @@ int main() {
 
   bool good = true;
   std::printf(
-      "Bytes written to the terminal (median of %d Down and %d Up moves, of %zu typed characters; goals: moves "
+      "Bytes written to the terminal (median of %d Down and %d Up moves, of %zu typed characters; goals: "
+      "moves "
       "median <= %zu and none over %zu, a typed character <= %zu)\n",
       kMovesEachWay, kMovesEachWay, kTypedDigits.size(), kGoalMedianMoveBytes, kGoalMostMoveBytes,
       kGoalTypedBytes);
@@ -130,13 +131,15 @@ int main() {
     const std::vector<std::size_t> moves = sizes(r.moves), typedSizes = sizes(r.typed);
     const std::size_t move = median(moves), typed = median(typedSizes);
     const auto [fewestMove, mostMove] = std::minmax_element(moves.begin(), moves.end());
-    const bool met = move <= kGoalMedianMoveBytes && *mostMove <= kGoalMostMoveBytes && typed <= kGoalTypedBytes;
+    const bool met =
+        move <= kGoalMedianMoveBytes && *mostMove <= kGoalMostMoveBytes && typed <= kGoalTypedBytes;
     std::printf("  %-15s move %4zu (%zu..%zu)   typed character %4zu   %s\n", r.name, move, *fewestMove,
                 *mostMove, typed, met ? "met" : "MISSED");
     const auto largest = std::max_element(r.moves.begin(), r.moves.end(),
                                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
     std::printf("    the first move:    %s\n    the largest move:  %s\n    a typed character: %s\n",
-                readable(r.moves.front()).c_str(), readable(*largest).c_str(), readable(r.typed.front()).c_str());
+                readable(r.moves.front()).c_str(), readable(*largest).c_str(),
+                readable(r.typed.front()).c_str());
     good = good && met;
   }
   std::printf("%s\n", good ? "goal met" : "goal missed");

@@ -534,7 +534,8 @@ int main() {
       std::size_t written = 0, changed = 0, redrawn = 0;
       for (const PageTurn& turn : turns) {
         redrawn += turn.redrawn;
-        worst = std::max(worst, static_cast<double>(turn.written) / static_cast<double>(std::max<std::size_t>(turn.changedText, 1)));
+        worst = std::max(worst, static_cast<double>(turn.written) /
+                                    static_cast<double>(std::max<std::size_t>(turn.changedText, 1)));
         written += turn.written;
         changed += turn.changedText;
       }
@@ -543,8 +544,8 @@ int main() {
                           std::to_string(changed) + " B",
                       "<= x1.10 each turn", judged(worst <= 1.10)});
       rows.push_back({"  cells redrawn with the glyph they had", "keldrim",
-                      std::to_string(redrawn) + " in " + std::to_string(turns.size()) + " turns", "for reference",
-                      Verdict::Reference});
+                      std::to_string(redrawn) + " in " + std::to_string(turns.size()) + " turns",
+                      "for reference", Verdict::Reference});
     }
   }
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "console/facade/console.h"
-#include "console/testing/headless_terminal.h"
-#include "console/system/alsa_sound.h"
 #include "console/core/tune.h"
+#include "console/facade/console.h"
+#include "console/system/alsa_sound.h"
+#include "console/testing/headless_terminal.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ double median(std::vector<double> values) {
 bool measure(const char* sinkName, con::SoundSink* sink, int runs) {
   con::testing::HeadlessTerminal terminal;
   con::SystemClock clock;
-  con::Console console(con::Devices{terminal, clock, con::systemFileSystem(), sink}, con::ProgramInfo{"KELDRIM"});
+  con::Console console(con::Devices{terminal, clock, con::systemFileSystem(), sink},
+                       con::ProgramInfo{"KELDRIM"});
   bool good = true;
   for (const char* tune : kGuideTunes) {
     con::TuneState state;

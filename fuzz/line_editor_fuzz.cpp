@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "console/testing/headless_terminal.h"
 #include "console/core/keys.h"
+#include "console/testing/headless_terminal.h"
 
 namespace {
 con::Key keyFor(std::uint8_t a, std::uint8_t b) {
-  static const int kScans[] = {con::keys::kUp, con::keys::kDown, con::keys::kLeft, con::keys::kRight,
-                               con::keys::kHome, con::keys::kEnd, con::keys::kInsert, con::keys::kDelete,
-                               con::keys::kCtrlLeft, con::keys::kCtrlRight, con::keys::kCtrlEnd, con::keys::kF1};
+  static const int kScans[] = {con::keys::kUp,        con::keys::kDown,    con::keys::kLeft,
+                               con::keys::kRight,     con::keys::kHome,    con::keys::kEnd,
+                               con::keys::kInsert,    con::keys::kDelete,  con::keys::kCtrlLeft,
+                               con::keys::kCtrlRight, con::keys::kCtrlEnd, con::keys::kF1};
   if (a < 40) return con::keys::extended(kScans[b % 12]);
   if (a < 60) return con::keys::character(b % 32 == 13 ? 8 : b % 32);  // control characters, Enter aside
   return con::keys::character(b == 13 ? 'x' : b);

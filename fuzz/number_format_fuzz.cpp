@@ -33,10 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<con::UsingValue> values;
   for (int i = 0; i < 4; ++i) {
     switch ((kinds >> (2 * i)) & 3) {
-      case 0: values.emplace_back(value); break;
-      case 1: values.emplace_back(static_cast<int>(static_cast<std::int16_t>(kinds * 257 + i))); break;
-      case 2: values.emplace_back(text); break;
-      default: break;
+      case 0:
+        values.emplace_back(value);
+        break;
+      case 1:
+        values.emplace_back(static_cast<int>(static_cast<std::int16_t>(kinds * 257 + i)));
+        break;
+      case 2:
+        values.emplace_back(text);
+        break;
+      default:
+        break;
     }
   }
   const con::UsingText out = con::formatUsing(fieldTemplate, values);

@@ -60,7 +60,7 @@ struct GuideTopic {
   std::string_view title;
   int titleColumn;
   std::string_view titleRule;
-  std::span<const ContentPage> pages;  // one to three
+  std::span<const ContentPage> pages;   // one to three
   int titleForeground = colour::kGrey;  // white on the beer-styles pages
 };
 

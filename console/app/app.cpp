@@ -60,13 +60,15 @@ std::string terminalRefusal() {
       return "TERM is not set, so the screen cannot be drawn; set it to the terminal's type, such as "
              "TERM=xterm-256color";
     case term::TerminalType::Unknown:
-      return named + " is not a terminal type known to terminfo; set TERM to one that is, such as "
-                     "TERM=xterm-256color";
+      return named +
+             " is not a terminal type known to terminfo; set TERM to one that is, such as "
+             "TERM=xterm-256color";
     case term::TerminalType::CannotAddress:
       break;
   }
-  return named + " cannot place the cursor, so the screen cannot be drawn; set TERM to a full-screen "
-                 "terminal type, such as TERM=xterm-256color";
+  return named +
+         " cannot place the cursor, so the screen cannot be drawn; set TERM to a full-screen "
+         "terminal type, such as TERM=xterm-256color";
 }
 
 }  // namespace
@@ -80,7 +82,8 @@ std::string commandName(std::string_view moduleName) {
 std::string helpText(std::string_view name, const ProgramHelp& help) {
   const std::string n(name);
   return "Usage: " + n + " [--help | --version]\n" + std::string(help.about) +
-         "With standard input or output redirected, keys are read from standard input and the last screen is\n"
+         "With standard input or output redirected, keys are read from standard input and the last screen "
+         "is\n"
          "written as text.\n"
          "\n"
          "  -h, --help     show this help and exit\n"

@@ -22,7 +22,7 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body);
 
 // What --help says of one program, around what both programs share (usage, options, statuses, TERM).
 struct ProgramHelp {
-  std::string_view about;        // what the program is, the files it reads and where the samples are
+  std::string_view about;         // what the program is, the files it reads and where the samples are
   std::string_view exitStatuses;  // the statuses besides 0, 1 and 2, as ", 130 after ..." (or empty)
   std::string_view environment;   // the variables besides TERM, as "; NAME, what it does" (or empty)
 };

@@ -18,7 +18,7 @@ struct CalendarDate {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual Nanos now() = 0;                  // monotonic time since an arbitrary start
+  virtual Nanos now() = 0;                    // monotonic time since an arbitrary start
   virtual void sleepUntil(Nanos moment) = 0;  // returns at or after the moment, or when the run must end
   virtual CalendarDate today() = 0;           // the local date
 };

@@ -73,8 +73,12 @@ enum Scan : int {
 };
 // clang-format on
 
-constexpr Key extended(int scan) { return Key::extended(static_cast<std::uint8_t>(scan)); }
-constexpr Key character(int code) { return Key::character(static_cast<std::uint8_t>(code)); }
+constexpr Key extended(int scan) {
+  return Key::extended(static_cast<std::uint8_t>(scan));
+}
+constexpr Key character(int code) {
+  return Key::character(static_cast<std::uint8_t>(code));
+}
 
 inline constexpr Key kEnter = character(13);
 inline constexpr Key kEscape = character(27);

@@ -19,7 +19,9 @@ struct NumberRead {
 NumberRead readNumber(std::string_view text);
 
 // The number a text begins with; 0 when it begins with none.
-inline double textToNumber(std::string_view text) { return readNumber(text).value; }
+inline double textToNumber(std::string_view text) {
+  return readNumber(text).value;
+}
 
 // The first character from `from` on that is not a blank (space, tab, line feed), or the text's size.
 std::size_t skipBlanks(std::string_view text, std::size_t from);

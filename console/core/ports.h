@@ -69,7 +69,8 @@ class FileHostRef {
 
  private:
   friend class TextFile;
-  friend void replaceFiles(FileHostRef host, const std::string& lockName, const std::vector<NewVersion>& versions);
+  friend void replaceFiles(FileHostRef host, const std::string& lockName,
+                           const std::vector<NewVersion>& versions);
   friend void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
                            const std::vector<NewVersion>& versions);
   FileHost& host_;

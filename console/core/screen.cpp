@@ -5,7 +5,9 @@
 
 namespace con {
 
-Screen::Screen() { cells_.fill(Cell{}); }
+Screen::Screen() {
+  cells_.fill(Cell{});
+}
 
 Cell Screen::blankCell() const {
   return Cell{' ', static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_ & 7), (fg_ & 16) != 0};

@@ -42,12 +42,12 @@ class Screen {
   bool cursorVisible() const { return cursorVisible_; }
   bool insertCursor() const { return insertCursor_; }
 
-  void clear();                     // rows 1..24 to blanks, cursor to 1,1; row 25 untouched
-  void putChar(std::uint8_t ch);    // the character rule
+  void clear();                             // rows 1..24 to blanks, cursor to 1,1; row 25 untouched
+  void putChar(std::uint8_t ch);            // the character rule
   void putCharKeepColors(std::uint8_t ch);  // as putChar, but the cell keeps its colours
-  void newline();                   // the newline rule (scrolls rows 1..24)
-  void writeText(std::string_view text);  // characters one by one, no fit rule
-  void writeItem(std::string_view text);  // fit rule, then the characters
+  void newline();                           // the newline rule (scrolls rows 1..24)
+  void writeText(std::string_view text);    // characters one by one, no fit rule
+  void writeItem(std::string_view text);    // fit rule, then the characters
   void tabTo(int column);
 
   const Cell& at(int row, int col) const { return cells_[index(row, col)]; }

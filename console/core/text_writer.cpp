@@ -5,7 +5,8 @@
 
 namespace con {
 
-void TextWriter::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values, bool endLine) {
+void TextWriter::putUsing(std::string_view fieldTemplate, const std::vector<UsingValue>& values,
+                          bool endLine) {
   const UsingText out = formatUsing(fieldTemplate, values);
   if (!out.error) {
     writeField(out.text, endLine);

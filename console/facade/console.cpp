@@ -15,10 +15,13 @@ namespace {
 // The short pause before the report's key wait, so a key already on its way is not taken as the answer.
 constexpr Nanos kEndingPause = std::chrono::milliseconds(300);
 
-bool inRange(const std::optional<int>& v, int lo, int hi) { return !v || (*v >= lo && *v <= hi); }
+bool inRange(const std::optional<int>& v, int lo, int hi) {
+  return !v || (*v >= lo && *v <= hi);
+}
 }  // namespace
 
-Console::Console(const Devices& devices, ProgramInfo program) : devices_(devices), program_(std::move(program)) {
+Console::Console(const Devices& devices, ProgramInfo program)
+    : devices_(devices), program_(std::move(program)) {
   if (devices_.printer) devices_.printer->setEndingCheck([this] { return endingPending(); });
 }
 
@@ -26,9 +29,12 @@ Console::~Console() {
   if (devices_.printer) devices_.printer->setEndingCheck({});
 }
 
-void Console::clearScreen() { screen_.clear(); }
+void Console::clearScreen() {
+  screen_.clear();
+}
 
-void Console::setColor(std::optional<int> foreground, std::optional<int> background, std::optional<int> border) {
+void Console::setColor(std::optional<int> foreground, std::optional<int> background,
+                       std::optional<int> border) {
   constexpr int kLastForeground = colour::kWhite + colour::kBlink;
   if ((!foreground && !background && !border) || !inRange(foreground, colour::kBlack, kLastForeground) ||
       !inRange(background, colour::kBlack, colour::kWhite) ||
@@ -55,15 +61,22 @@ void Console::writeItem(std::string_view item, bool endLine) {
   if (endLine) screen_.newline();
 }
 
-void Console::tabTo(int column) { screen_.tabTo(column); }
+void Console::tabTo(int column) {
+  screen_.tabTo(column);
+}
 
-void Console::present() { devices_.terminal.present(screen_); }
+void Console::present() {
+  devices_.terminal.present(screen_);
+}
 
-void Console::bell() { devices_.terminal.bell(); }
+void Console::bell() {
+  devices_.terminal.bell();
+}
 
 void Console::gatherInput(bool wait) {
   devices_.terminal.readInput(pending_, wait, keyRoom());
-  // The interrupt key acts at once, even when other keys were typed before it: look through everything pending.
+  // The interrupt key acts at once, even when other keys were typed before it: look through everything
+  // pending.
   if (program_.breakKeyEnds && std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) {
         return e.kind == InputEvent::Kind::Interrupt;
       })) {
@@ -91,7 +104,9 @@ void Console::gatherInput(bool wait) {
   }
 }
 
-void Console::checkBreak() { gatherInput(false); }
+void Console::checkBreak() {
+  gatherInput(false);
+}
 
 std::size_t Console::keyRoom() const {
   const std::size_t held = keys_.size() + pending_.size();

@@ -41,8 +41,8 @@ struct Devices {
 };
 
 struct ProgramInfo {
-  std::string moduleName;     // "KELDRIM" or "KAVROLIN"
-  bool breakKeyEnds = false;  // the interrupt key ends the program (formulator) or is ignored (guide)
+  std::string moduleName;      // "KELDRIM" or "KAVROLIN"
+  bool breakKeyEnds = false;   // the interrupt key ends the program (formulator) or is ignored (guide)
   std::string sampleDir = {};  // where the installed sample data files are, named when a data file is missing
   std::string folder = {};     // the folder the data files are opened in, as the user would write it
 };

@@ -1,6 +1,6 @@
 // The console's field output on the screen (the writer's sink and its template failures), and today's date.
-#include "console/facade/console.h"
 #include "console/core/number_format.h"
+#include "console/facade/console.h"
 
 namespace con {
 
@@ -22,6 +22,8 @@ CalendarDate Console::today() {
   return today_.value_or(devices_.clock.today());
 }
 
-void Console::setTodayForTesting(int year, int month, int day) { today_ = CalendarDate{year, month, day}; }
+void Console::setTodayForTesting(int year, int month, int day) {
+  today_ = CalendarDate{year, month, day};
+}
 
 }  // namespace con

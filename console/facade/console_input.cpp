@@ -1,6 +1,6 @@
 // The console's prompted input: each kind of request over the one line editor and its re-prompts.
-#include "console/facade/console.h"
 #include "console/core/line_input.h"
+#include "console/facade/console.h"
 
 namespace con {
 

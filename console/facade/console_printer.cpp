@@ -1,6 +1,6 @@
 // The console's printer channel: opened on first use, and what is left submitted at the end of the run.
-#include "console/facade/console.h"
 #include "console/core/printer.h"
+#include "console/facade/console.h"
 
 namespace con {
 

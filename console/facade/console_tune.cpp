@@ -1,6 +1,6 @@
 // The console's tune playing: the screen is brought up to date first, so it shows while the tune holds.
-#include "console/facade/console.h"
 #include "console/core/tune.h"
+#include "console/facade/console.h"
 
 namespace con {
 

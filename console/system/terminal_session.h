@@ -7,8 +7,8 @@
 
 #include "console/system/keyboard.h"
 #include "console/system/terminfo_strings.h"
-#include "console/terminal/terminal_strings.h"
 #include "console/terminal/palette.h"
+#include "console/terminal/terminal_strings.h"
 
 namespace con::term {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal/terminal_strings.h"
 #include "console/terminal/palette.h"
+#include "console/terminal/terminal_strings.h"
 
 namespace con::term {
 

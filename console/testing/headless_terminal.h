@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/core/terminal.h"
 #include "console/facade/console.h"
 #include "console/facade/runner.h"
-#include "console/core/terminal.h"
 #include "console/system/system_clock.h"
 #include "console/system/system_files.h"
 #include "console/testing/recording_printer.h"
@@ -25,8 +25,8 @@ class ScriptExhausted : public std::runtime_error {
 };
 
 // Turns script items into input events. An item is a key name ("Up", "F1", "Enter", "Esc", "BSpace", "Tab",
-// "C-Left"...), "C-c" (the interrupt key), "TERM", "HUP", "EOF" or "UNSHOWABLE" (a typed character code page 437
-// cannot hold); anything else is typed character by character.
+// "C-Left"...), "C-c" (the interrupt key), "TERM", "HUP", "EOF" or "UNSHOWABLE" (a typed character code page
+// 437 cannot hold); anything else is typed character by character.
 std::vector<InputEvent> parseScript(std::initializer_list<std::string_view> items);
 std::vector<InputEvent> parseScript(const std::vector<std::string>& items);
 

@@ -333,7 +333,7 @@ TEST(ReportFileFaults, EachWayTheReportCannotBeWritten) {
   struct Case {
     const char* what;
     const char* report;
-    bool noReport;  // the report was never whole, so none may be left
+    bool noReport;       // the report was never whole, so none may be left
     const char* oldXml;  // recipe.xml before the run, which must be left as it was (nullptr: none)
     // Sets up the fault and returns the folder to run in, or nothing when it cannot be set up here.
     std::function<std::optional<fs::path>(const fs::path& scratch, std::optional<PrivateMount>& mount)>
@@ -416,9 +416,9 @@ TEST(ReportFileFaults, TheNewReportKeepsOnlyThePermissionBits) {
     ScratchFolder folder;
     copyData(folder.path());
     c.prepare(folder.path());
-    const CommandResult run = runCommand({"/bin/sh", "-c", "umask 022 && exec \"$0\"", formulatorBinary().string()},
-                                         std::string(kToTheGrainSection) + "\x1bx\x1bxn\r\n0\r\n", false,
-                                         folder.path());
+    const CommandResult run =
+        runCommand({"/bin/sh", "-c", "umask 022 && exec \"$0\"", formulatorBinary().string()},
+                   std::string(kToTheGrainSection) + "\x1bx\x1bxn\r\n0\r\n", false, folder.path());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "recipe.prn")));
     EXPECT_EQ(fs::symlink_status(folder.path() / "recipe.prn").permissions(), c.want);

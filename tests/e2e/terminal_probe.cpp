@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/app/app.h"
-#include "console/facade/runner.h"
 #include "console/core/keys.h"
+#include "console/facade/runner.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/system/alsa_sound.h"
 #include "console/core/tune.h"
+#include "console/system/alsa_sound.h"
 
 namespace con {
 namespace {

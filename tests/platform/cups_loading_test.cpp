@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "console/core/clock.h"
-#include "console/system/cups_printer.h"
 #include "console/core/runtime_error.h"
+#include "console/system/cups_printer.h"
 
 namespace con {
 namespace {

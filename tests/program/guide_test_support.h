@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/core/tune.h"
 #include "console/facade/console.h"
 #include "console/testing/headless_terminal.h"
-#include "console/core/tune.h"
 #include "guide/furniture.h"
 #include "guide/guide.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/testing/headless_terminal.h"
 #include "console/core/keys.h"
+#include "console/testing/headless_terminal.h"
 #include "formulator/formulator.h"
 
 namespace formulator {

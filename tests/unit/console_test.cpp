@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/testing/headless_terminal.h"
 #include "console/core/keys.h"
+#include "console/testing/headless_terminal.h"
 
 namespace con {
 namespace {
@@ -84,8 +84,9 @@ TEST(ConsoleKeys, PollKeyReturnsKeysInOrder) {
   h.run([&](Console& c) {
     for (int i = 0; i < 7; ++i) got.push_back(c.pollKey());
   });
-  const std::vector<Key> want = {keys::extended(72),  keys::character('x'), keys::kEnter, keys::extended(59),
-                                 keys::kEscape, keys::extended(117), keys::extended(83)};
+  const std::vector<Key> want = {keys::extended(72), keys::character('x'), keys::kEnter,
+                                 keys::extended(59), keys::kEscape,        keys::extended(117),
+                                 keys::extended(83)};
   EXPECT_EQ(got, want);
 }
 
@@ -196,7 +197,8 @@ TEST(ConsoleEndings, UnknownErrorNumberAndOwnMessages) {
   Harness own("KAVROLIN");
   own.terminal.script({"q"});
   own.run([](Console& c) { c.fatalError("malt.dat holds 51 records; at most 31 fit the screen"); });
-  EXPECT_EQ(own.row(2).rfind("malt.dat holds 51 records; at most 31 fit the screen in module KAVROLIN", 0), 0u);
+  EXPECT_EQ(own.row(2).rfind("malt.dat holds 51 records; at most 31 fit the screen in module KAVROLIN", 0),
+            0u);
 }
 
 TEST(ConsoleEndings, RedirectionSkipsTheKeyWait) {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "console/facade/console.h"
 #include "console/core/printer.h"
 #include "console/core/text_file.h"
+#include "console/facade/console.h"
 #include "console/testing/headless_terminal.h"
 #include "console/testing/recording_printer.h"
 #include "tests/support/data_folder.h"

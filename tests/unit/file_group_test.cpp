@@ -93,7 +93,8 @@ class MemoryFolder final : public FileSystem {
   };
 };
 
-const std::vector<NewVersion> kGroup = {{"recipe.xml", "new xml"}, {"recipe.prn", "new report"}, {"third", "3"}};
+const std::vector<NewVersion> kGroup = {
+    {"recipe.xml", "new xml"}, {"recipe.prn", "new report"}, {"third", "3"}};
 const std::map<std::string, std::string> kOld = {
     {"recipe.xml", "old xml"}, {"recipe.prn", "old report"}, {"third", "old"}};
 
@@ -105,9 +106,9 @@ TEST(FileGroup, EveryFileIsWrittenWholeBeforeTheLockAndTheRenamesInOrder) {
   EXPECT_EQ(h.run([&](Console& c) { replaceFiles(c, folder, ".lock", kGroup); }), -1);
   EXPECT_EQ(folder.files, (std::map<std::string, std::string>{
                               {"recipe.xml", "new xml"}, {"recipe.prn", "new report"}, {"third", "3"}}));
-  EXPECT_EQ(folder.steps, (std::vector<std::string>{"finish recipe.xml", "finish recipe.prn", "finish third",
-                                                    "lock", "commit recipe.xml", "commit recipe.prn",
-                                                    "commit third"}));
+  EXPECT_EQ(folder.steps,
+            (std::vector<std::string>{"finish recipe.xml", "finish recipe.prn", "finish third", "lock",
+                                      "commit recipe.xml", "commit recipe.prn", "commit third"}));
   EXPECT_EQ(folder.staging, 0);
 }
 
@@ -135,8 +136,7 @@ TEST(FileGroup, AFailureBeforeTheRenamesKeepsEveryOldFile) {
     folder.fault = c.fault;
     Harness h("KAVROLIN");
     h.terminal.setRedirected(true);
-    EXPECT_EQ(h.run([&](Console& con) { replaceFiles(con, folder, ".lock", kGroup); }),
-              exit_status::kFatal);
+    EXPECT_EQ(h.run([&](Console& con) { replaceFiles(con, folder, ".lock", kGroup); }), exit_status::kFatal);
     EXPECT_NE(h.text().find(c.report), std::string::npos) << h.text();
     EXPECT_EQ(h.errorLine, c.errorLine);
     EXPECT_EQ(folder.files, kOld);
@@ -187,7 +187,8 @@ int replaceInFolder(const TempDir& dir, const std::vector<std::pair<std::string,
   for (const auto& [name, bytes] : files) versions.push_back({dir.file(name), bytes});
   Harness h("KAVROLIN");
   h.terminal.setRedirected(true);
-  const int status = h.run([&](Console& c) { replaceFiles(c, systemFileSystem(), dir.file(".lock"), versions); });
+  const int status =
+      h.run([&](Console& c) { replaceFiles(c, systemFileSystem(), dir.file(".lock"), versions); });
   if (errorLine) *errorLine = h.errorLine;
   return status;
 }
@@ -236,7 +237,9 @@ TEST(FileGroupOnDisk, TheRenamesWaitForTheFolderLock) {
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_EX), 0);
   int status = 0;
-  std::thread writer([&] { status = replaceInFolder(dir, {{"recipe.xml", "new xml"}, {"recipe.prn", "new"}}); });
+  std::thread writer([&] {
+    status = replaceInFolder(dir, {{"recipe.xml", "new xml"}, {"recipe.prn", "new"}});
+  });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(readBytes(dir.file("recipe.xml")), "old xml");
   EXPECT_EQ(readBytes(dir.file("recipe.prn")), "old report");

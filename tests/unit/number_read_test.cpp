@@ -40,9 +40,17 @@ TEST(NumberKinds, WholeNumberRoundingAndBound) {
     double value;
     std::optional<std::int16_t> want;
   } cases[] = {
-      {2.5, 2},           {3.5, 4},         {-2.5, -2},           {0.4999, 0},
-      {32767.4, 32767},   {32767.5, {}},    {-32768.5, -32768},   {-32768.6, {}},
-      {40000, {}},        {-1e300, {}},     {std::numeric_limits<double>::quiet_NaN(), {}},
+      {2.5, 2},
+      {3.5, 4},
+      {-2.5, -2},
+      {0.4999, 0},
+      {32767.4, 32767},
+      {32767.5, {}},
+      {-32768.5, -32768},
+      {-32768.6, {}},
+      {40000, {}},
+      {-1e300, {}},
+      {std::numeric_limits<double>::quiet_NaN(), {}},
   };
   for (const auto& c : cases) EXPECT_EQ(toWhole(c.value), c.want) << "value " << c.value;
 }

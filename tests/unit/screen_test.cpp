@@ -12,7 +12,9 @@ namespace {
 
 using testing::rowText;
 
-std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+std::string repeat(char c, int n) {
+  return std::string(static_cast<size_t>(n), c);
+}
 
 void fillRows(Screen& s) {
   for (int r = 1; r <= Screen::kRows; ++r) {
@@ -88,8 +90,7 @@ TEST(ScreenModel, FitRuleMovesAnItemThatDoesNotFit) {
       {75, 10, 11, 1, 11},   // does not fit: starts on the next row
       {71, 10, 10, 71, 81},  // exactly fits: ends in pending wrap
       {1, 100, 11, 1, 21},   // from column 1 a long item wraps instead
-      {80, 1, 10, 80, 81},
-      {80, 2, 11, 1, 3},
+      {80, 1, 10, 80, 81},  {80, 2, 11, 1, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("col " + std::to_string(c.col) + " len " + std::to_string(c.length));
