@@ -118,8 +118,8 @@ class Console final : public TextWriter {
   // The keyboard buffer holds at most this many keys; the keyboard is not read while it is full.
   static constexpr std::size_t kKeyBufferSize = 4096;
 
-  // The console as its own parts see it: text files (FileHost), the printer stream (FaultSink) and the
-  // line editor (KeySource).
+  // The console as its own parts see it: text files and files replaced together (FileHost), the printer
+  // stream (FaultSink) and the line editor (KeySource).
   class Ports final : public FileHost, public KeySource {
    public:
     explicit Ports(Console& console) : console_(console) {}
