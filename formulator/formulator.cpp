@@ -16,7 +16,7 @@ constexpr const char* kTitleLines[] = {
     "Version 1.1",
     "Written by the Tunvale Homebrew Workshop",
     "Copyright (C) Tunvale Homebrew Workshop",
-    "Free for home brewers to copy and share, but not to sell.",
+    "Free to use, copy, change and sell under the MIT License.",
     "",
     "This program helps you to formulate your homebrew recipes.",
     "Choose batch size and your ingredients then the program will",
