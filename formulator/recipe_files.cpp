@@ -47,6 +47,7 @@ void offerPrintout(con::Console& console) {
   // paper is always what recipe.prn holds, and a report that has gone missing or unreadable since it was
   // written ends the run with that file's error rather than printing something else.
   const con::ErrorSiteScope site(console, reportSite(kPrintOffset));
+  console.setPrintoutFile("the report", kReportFileName);
   con::TextFile file(console);
   file.open(kReportFileName, con::FileMode::Input);
   // The printer opens with its first line, as on any first use.

@@ -107,7 +107,7 @@ void Printer::submitPage() {
   std::string page = std::move(page_);
   page_.clear();
   const std::optional<device::Failure> failure = backend_.submit(page);
-  if (failure) faults_.fail({failure->number, printerWhy(*failure)});
+  if (failure) faults_.fail({failure->number, printerWhy(*failure) + failureNote_});
 }
 
 std::optional<device::Failure> Printer::submitRest() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/core/device_failure.h"
@@ -71,6 +72,8 @@ class Printer final : public TextWriter {
   std::optional<device::Failure> submitRest();
   // Drops what was collected since the last form feed: the break key ends the copy before its page is out.
   void discardRest() { page_.clear(); }
+  // Added to the line for standard error when the backend fails a page.
+  void setFailureNote(std::string note) { failureNote_ = std::move(note); }
 
  private:
   void writeItem(std::string_view item, bool endLine) override;  // the fit rule at width 80, then the bytes
@@ -85,6 +88,7 @@ class Printer final : public TextWriter {
   std::string page_;
   int column_ = 0;
   bool afterCr_ = false;  // the last byte handled was a CR (already followed by its LF)
+  std::string failureNote_;
 };
 
 }  // namespace con

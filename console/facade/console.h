@@ -101,6 +101,9 @@ class Console final : public TextWriter {
   // file stays on the console's channel, so every ending closes it, and file failures end the run here.
   operator FileHostRef() { return ports_; }
   Printer& printer();
+  // The printer copy is of a file the program keeps (`what`, such as "the report", in `fileName`): a printer
+  // failure's line for standard error then adds that the file is kept and how to print it later.
+  void setPrintoutFile(std::string_view what, std::string_view fileName);
 
   // --- Endings ---
   [[noreturn]] void endProgram();
@@ -165,6 +168,7 @@ class Console final : public TextWriter {
   std::optional<CalendarDate> today_;
   std::unique_ptr<TunePlayer> tunes_;
   std::unique_ptr<Printer> printer_;
+  std::string printoutNote_;  // added to a printer failure's line (setPrintoutFile)
   bool ending_ = false;
   bool inputEnded_ = false;
   std::string

@@ -86,7 +86,9 @@ TEST(ErrorLine, ThePrinterSaysWhyInTheLine) {
       runCommand({"/usr/bin/env", "CUPS_SERVER=/nonexistent/cups.sock", formulatorBinary().string()},
                  kToPrintOffer + "y\n", true, folder.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(lastLine(run.output), "kavrolin: printer: no print server answers at /nonexistent/cups.sock");
+  EXPECT_EQ(lastLine(run.output),
+            "kavrolin: printer: no print server answers at /nonexistent/cups.sock; the report is kept in "
+            "recipe.prn: print it later with lp -o raw recipe.prn");
 }
 
 }  // namespace

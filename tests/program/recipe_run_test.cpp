@@ -305,6 +305,11 @@ TEST(PrintOffer, PrinterFailureEndsWithTheReportAtLine120) {
     EXPECT_EQ(harness.run(offerPrintout), con::exit_status::kFatal);
     EXPECT_NE(harness.text().find(c.message), std::string::npos) << harness.text();
     EXPECT_TRUE(harness.printer.jobs.empty());
+    // Failing on the first use and on the page alike, the line says where the report still is.
+    const std::string kept = "; the report is kept in recipe.prn: print it later with lp -o raw recipe.prn";
+    EXPECT_TRUE(harness.errorLine.starts_with("printer: ")) << harness.errorLine;
+    EXPECT_TRUE(harness.errorLine.ends_with(kept)) << harness.errorLine;
+    EXPECT_TRUE(folder.read(kReportFileName) == crlf({"a line"}));
   }
 }
 
