@@ -48,5 +48,25 @@ TEST_F(Formulator, InterruptKeyEndsWithBreakAndStatus130) {
   EXPECT_EQ(tmux.pressUntilEnd("x").describe(), "exit status 130");
 }
 
+// The break is written where the screen's cursor stands, just after the list's marker and over the list,
+// and the key wait at the start of the line below; every other row stays as it was.
+TEST_F(Formulator, BreakIsWrittenAtTheCursorOverTheList) {
+  tmux.start({formulatorBinary().string()}, folder.path());
+  tmux.follow({{"How many gallons of wort will you make", {"5", "Enter"}},
+               {"Enter name of beer > ?", {"Enter"}},
+               {"Total number of pounds", {"Down"}}});
+  const Capture list =
+      tmux.waitFor([](const Capture& c) { return c.row(5).starts_with("X"); }, "the marker moved");
+  tmux.sendKeys({"C-c"});
+  const Capture report = tmux.waitForText("Hit any key to return to system");
+  EXPECT_EQ(report.row(5), "X*Break*" + list.row(5).substr(8)) << report.text();
+  EXPECT_EQ(report.row(6), "Hit any key to return to system" + list.row(6).substr(31)) << report.text();
+  for (int row = 1; row <= 25; ++row) {
+    if (row == 5 || row == 6) continue;
+    EXPECT_EQ(report.row(row), list.row(row)) << row;
+  }
+  EXPECT_EQ(tmux.pressUntilEnd("x").describe(), "exit status 130");
+}
+
 }  // namespace
 }  // namespace e2e
