@@ -7,7 +7,7 @@ namespace {
 constexpr PageLine kSanitizersPage[] = {
     heading("Sanitizers"),
     headingRule("----------"),
-    body("Clean first, then sanitize: scrub off all dirt with a brush and a cleaner (the"),
+    body("Clean first, then sanitize: wash off all dirt with a cleaner and a cloth (the"),
     body("oxygen-based brewing cleaners work well), then sanitize to kill the germs left."),
     body("Ordinary unscented household bleach is a cheap sanitizer: mix about 1 tablespoon"),
     body("per gallon of cold water, leave it in contact for a few minutes, and rinse well"),
@@ -17,10 +17,10 @@ constexpr PageLine kSanitizersPage[] = {
     blank(),
     heading("Brushes"),
     headingRule("-------"),
-    body("Brushes also clean your equipment. There are several kinds, and ordinary"),
-    body("household brushes will do for the larger brewing equipment."),
-    body("Bottle brushes are an excellent choice for beer bottles, and a good bristle"),
-    body("brush will clean a fermenter well every time."),
+    body("Brushes also clean your equipment. Bottle brushes are an excellent choice for"),
+    body("glass bottles and carboys. Never scrub plastic with a brush or a scouring pad:"),
+    body("the scratches hold bacteria that no sanitizer reaches. Clean plastic pails and"),
+    body("fermenters with a soft cloth or sponge."),
 };
 
 constexpr PageLine kBoilersPage[] = {
@@ -34,9 +34,9 @@ constexpr PageLine kBoilersPage[] = {
     headingRule("----------"),
     body("Fermenters are the large plastic pails and jugs your beer ferments in. A good"),
     body("primary (single-step) fermenter is a food-grade plastic pail of 6 1/2 to 10"),
-    body("gallons with a lid. Glass and plastic carboys make fantastic secondary"),
-    body("fermenters."),
-    body("Drill a small hole in the lid of the fermenter to take an air lock."),
+    body("gallons with a lid. Carboys serve as secondary fermenters, seldom needed for"),
+    body("ales. Wet glass slips and breaks into deep cuts: carry a glass carboy in a"),
+    body("crate or by a handle, never by the neck. Drill the lid to take an air lock."),
     blank(),
     body("Shop around: you are likely to find these pieces cheaper locally than from a"),
     body("mail-order company."),
@@ -62,8 +62,8 @@ constexpr PageLine kAirLocksPage[] = {
     heading("Hoses"),
     headingRule("-----"),
     body("Hoses siphon the brew from one container to another, or into the bottles at"),
-    body("bottling time. The most common kind is clear and non-toxic. Shut-off clamps for"),
-    body("hoses are also sold, and we recommend them."),
+    body("bottling time. The most common kind is clear, food-grade vinyl. Shut-off clamps"),
+    body("for hoses are also sold, and we recommend them."),
 };
 
 constexpr PageLine kHydrometersPage[] = {
@@ -115,8 +115,8 @@ constexpr PageLine kWortChillerPage[] = {
     blank(),
     heading("pH Test Kits"),
     headingRule("------------"),
-    body("They measure the acidity or alkalinity of your brew. Using them helps ensure a"),
-    body("vigorous fermentation and a mellow-tasting beer."),
+    body("They measure acidity. The pH matters in a mash, which works best at 5.2 to 5.6;"),
+    body("extract brewers rarely need a kit."),
 };
 
 constexpr PageLine kBottleFillersPage[] = {
@@ -127,8 +127,8 @@ constexpr PageLine kBottleFillersPage[] = {
     blank(),
     heading("Funnels"),
     headingRule("-------"),
-    body("They fill the bottles from the top."),
-    body("Some kinds come with a strainer attachment."),
+    body("Handy for pouring wort into a carboy; some come with a strainer. Never fill"),
+    body("bottles through one: splashing oxidizes beer. Use the bottle filler above."),
     blank(),
     heading("Grain Mill"),
     headingRule("----------"),

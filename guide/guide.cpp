@@ -33,10 +33,10 @@ constexpr WelcomeLine kWelcomeLines[] = {
     {6, "dizzying array of equipment and supplies available in the home-brew hobby."},
     {7, "Please remember that brewing any alcohol in any form while under the age of"},
     {8, "21 is illegal."},
-    {10, "Thanks to a federal law passed in 1978, an adult may legally brew 100 gallons"},
-    {11, "of beer per year, and up to 200 gallons for two or more adults living"},
-    {12, "in the same household. Home brewing is a fun and easy way to make that"},
-    {13, "perfect beer with very little effort and cost."},
+    {10, "Since 1978, U.S. federal law has exempted from tax the beer an adult brews"},
+    {11, "for personal use, not for sale: 100 gallons a year, 200 for a household of"},
+    {12, "two or more adults. State and local laws still apply. Home brewing is a fun"},
+    {13, "and easy way to make that perfect beer with very little effort and cost."},
     {14, "So let's get right into the wonderful world of home brewing!"},
 };
 

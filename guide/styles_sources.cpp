@@ -8,22 +8,22 @@ namespace {
 // --- Beer styles ---
 
 constexpr PageLine kStylesPage1[] = {
-    body("There are many different styles of beer on the market today, but four of them"),
-    body("stand out as the most distinctive: ales, lagers, steam beers and stouts. Many"),
-    body("other beers combine aspects of these four styles to get a different result, and"),
-    body("you will meet plenty of them, but this guide sticks to the major four described"),
-    body("below."),
+    body("There are many different styles of beer on the market today, but they all come"),
+    body("from two families of yeast: ales and lagers. This guide describes both, and two"),
+    body("styles worth knowing: steam beer, a lager fermented warm, and stout, an ale."),
+    body("Many other beers combine aspects of these to get a different result, and you"),
+    body("will meet plenty of them."),
     blank(),
     heading("Ales"),
     headingRule("----"),
-    body("Ales are robust beers, pale gold to dark brown in color, often with a sharp hop"),
-    body("flavor. They are fermented warm with top-fermenting yeast, for a fruity taste."),
+    body("Ales are robust beers, straw to black in color, often with a sharp hop flavor."),
+    body("They are fermented warm with top-fermenting yeast, for a fruity taste."),
     blank(),
     heading("Lagers"),
     headingRule("------"),
-    body("Lagers have a crisp, dry flavor and range from light to dark in color, with a"),
-    body("fairly low alcohol and hop content. They ferment at cooler temperatures than"),
-    body("other beers, so a refrigerator should be used to make them."),
+    body("Lagers have a crisp, dry flavor and range from light to dark in color, from 4"),
+    body("to 7 or even 10 percent alcohol, and up to about 40 IBU in bitterness. They"),
+    body("ferment cool, so a refrigerator should be used to make them."),
 };
 
 constexpr PageLine kStylesPage2[] = {
@@ -35,9 +35,9 @@ constexpr PageLine kStylesPage2[] = {
     blank(),
     heading("Stouts"),
     headingRule("------"),
-    body("Stouts are very thick, dark European beers, brown to black in color, with a rich"),
-    body("roasted taste, and most hold 4 to 6 percent alcohol. They are made with"),
-    body("top-fermenting yeast, and their taste runs anywhere from dry to mildly sweet."),
+    body("Stouts are dark ales, brown to black, with a roasted taste. Born in the British"),
+    body("Isles and now brewed everywhere, a dry stout is medium-light to medium-full in"),
+    body("body with 4 to 4.5 percent alcohol; sweet and strong stouts run fuller."),
     blank(),
     body("Every style and variation of beer offers a match for somebody's taste. The"),
     body("easiest way to find your own is to buy a few different malt extract kits, brew"),
@@ -55,18 +55,18 @@ constexpr ContentPage kStylesPages[] = {
 constexpr std::string_view kSourcesBanner = "Sources for Supplies and Equipment!";
 
 constexpr PageLine kSourcesPage1[] = {
-    body("The best place to look for supplies and equipment is the classified telephone", Position{5, 1}),
-    body("directory (the yellow pages). Look under wine makers and manufacturers, brewing"),
-    body("supplies, restaurant equipment, janitorial equipment, bottled water services,"),
-    body("glass recycling centers, pet shops, and gourmet or specialty food shops. Between"),
-    body("them, these places should have everything you need to get started brewing your"),
-    body("own beer."),
+    body("The best place to look for supplies and equipment is a home-brew shop: most", Position{5, 1}),
+    body("towns of any size have one, and its staff will answer your questions. Online"),
+    body("brewing suppliers ship everything, and a home-brew club is the place to learn"),
+    body("and swap gear. Restaurant supply shops sell food-grade pails, and bottled-water"),
+    body("distributors sell carboys. Any tubing must be food grade: aquarium tubing from"),
+    body("a pet shop often is not."),
     blank(),
     blank(),
-    body("If you live far out in the country, as I do, mail order may be the only way to"),
-    body("go. Here is a short list of reputable mail-order companies; each of them will"),
-    body("send you a free catalogue on request. When you write or call, please tell them"),
-    body("that Quillon sent you! ;-)"),
+    body("If you live far out in the country, as I do, ordering by mail or online may be"),
+    body("the only way to go. Here is a short list of reputable mail-order companies; most"),
+    body("suppliers now show their catalogue online. When you write or call, please tell"),
+    body("them that Quillon sent you! ;-)"),
 };
 
 // Three suppliers side by side. The first flows down from row 5; the others are placed so that their

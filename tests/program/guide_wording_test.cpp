@@ -37,6 +37,7 @@ const char* const kGuideWords[] = {
     "Fuggles",    "Goldings",  "Hallertau",   "Hallertauer", "Hersbrucker",  "Perle",       "Ringwood",
     "Saaz",       "Tettnang",  "Tunvale",     "Quillon",     "Varnett",      "Tennick",     "Brackmoor",
     "Ferrow",     "Wickline",  "Wexlow",      "Brisdale",    "Dunmarch",
+    "diacetyl",   "fusel",
 };
 
 // The words of `text` that neither aspell's US English dictionary nor the guide's own words hold, one a line;
