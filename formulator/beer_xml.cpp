@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kDefaultBoilMinutes = 60;
 constexpr const char* kNoName = "Unnamed beer (no name was given)";
+// The form the alpha acids of hop.dat are taken for, written with every hop.
+constexpr const char* kHopForm = "Pellet";
 
 // The document's text straight into a string: no stream, so writing it sets up no locale.
 class StringWriter : public pugi::xml_writer {
@@ -125,6 +127,7 @@ void addHop(pugi::xml_node list, const RecipeHop& hop, bool finishing, Adjustmen
   // A finishing hop that goes in when the boil ends is an aroma addition.
   add(entry, "USE", finishing && minutes == 0 ? "Aroma" : "Boil");
   add(entry, "TIME", std::to_string(minutes));
+  add(entry, "FORM", kHopForm);
 }
 
 void addHops(pugi::xml_node recipe, const Recipe& from, Adjustments& notes) {
@@ -204,6 +207,14 @@ std::string isoDate(const RecipeDate& date) {
   return buffer.data();
 }
 
+// A figure as recipe.prn prints it, without the field's leading blanks.
+std::string shown(std::string_view fieldTemplate, float value) {
+  std::string text = formattedByTemplate(fieldTemplate, {value});
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+// The formulator's figures under the names of what they measure, beside the estimates importers use.
 std::string notesText(const Recipe& recipe, const Adjustments& adjustments) {
   std::vector<std::string> lines = {
       "Designed in the formulator, which counts every malt at its full extract "
@@ -212,12 +223,24 @@ std::string notesText(const Recipe& recipe, const Adjustments& adjustments) {
     lines.push_back("The wort volume was " + decimal(recipe.batchGallons, 2) + " gallons, written as 0.");
   }
   if (recipe.malts) {
-    const std::vector<std::string> verdict = grainVerdictLines(recipe);
-    lines.insert(lines.end(), verdict.begin(), verdict.end());
+    const GrainTotals totals = grainTotals(*recipe.malts, recipe.batchGallons);
+    lines.push_back("Original gravity at full extract: " + shown("#.###", totals.startingGravity()) + ".");
+    lines.push_back(
+        "Malt color units (degrees Lovibond times pounds per gallon): " + shown("###.#", totals.color) +
+        "; the beer's color by Morey's formula: " + decimal(colorSrm(totals.color), 1) + " SRM.");
   }
   if (recipe.boilingHops) {
-    const std::vector<std::string> verdict = boilingVerdictLines(recipe);
-    lines.insert(lines.end(), verdict.begin(), verdict.end());
+    const float units = bitteringUnits(*recipe.boilingHops);
+    lines.push_back("Home bittering units (alpha acid times ounces, weighted by boil minutes over 60): " +
+                    shown("###.#", units) + ", or " +
+                    shown("###.#", unitsInFiveGallons(units, recipe.batchGallons)) +
+                    " in 5 gallons; an amount of hops, not IBU.");
+    lines.push_back("Bitterness by Tinseth's formula: " + decimal(tinsethIbu(recipe), 0) + " IBU.");
+    lines.push_back("The beer will be " + std::string(bitternessWord(units, recipe.batchGallons)) +
+                    " bitter.");
+  }
+  if (recipe.boilingHops || recipe.finishingHops) {
+    lines.push_back("Alpha acids are taken as those of pellet hops.");
   }
   if (recipe.finishingHops) lines.push_back(finishingVerdictLine(recipe));
   lines.insert(lines.end(), adjustments.lines.begin(), adjustments.lines.end());
@@ -240,6 +263,25 @@ std::string_view fermentableType(std::string_view maltName) {
 
 double yieldPercent(float gravity) {
   return (static_cast<double>(gravity) - 1.0) * 1000.0 / kSucrosePoints * 100.0;
+}
+
+double tinsethIbu(const Recipe& recipe) {
+  if (!(recipe.batchGallons > 0)) return 0;
+  const double gravity =
+      recipe.malts ? static_cast<double>(grainTotals(*recipe.malts, recipe.batchGallons).startingGravity())
+                   : 1.0;
+  const double bigness = 1.65 * std::pow(0.000125, gravity - 1.0);
+  double ibu = 0;
+  for (const auto* hops : {&recipe.boilingHops, &recipe.finishingHops}) {
+    if (!*hops) continue;
+    for (const RecipeHop& hop : **hops) {
+      if (!(hop.ounces > 0) || hop.minutes <= 0) continue;
+      const double boilFactor = (1.0 - std::exp(-0.04 * hop.minutes)) / 4.15;
+      // Milligrams of alpha acid per litre: percent / 100 * ounces * 7490 / gallons.
+      ibu += bigness * boilFactor * hop.bitterness / 100.0 * hop.ounces * 7490.0 / recipe.batchGallons;
+    }
+  }
+  return std::isfinite(ibu) ? ibu : 0;
 }
 
 double colorSrm(float maltColorUnits) {
@@ -277,6 +319,10 @@ std::string beerXml(const Recipe& recipe) {
     const GrainTotals totals = grainTotals(*recipe.malts, recipe.batchGallons);
     add(entry, "EST_OG", decimal(totals.startingGravity(), 3));
     add(entry, "EST_COLOR", decimal(colorSrm(totals.color), 1));
+  }
+  if (recipe.boilingHops || recipe.finishingHops) {
+    add(entry, "IBU", decimal(tinsethIbu(recipe), 1));
+    add(entry, "IBU_METHOD", "Tinseth");
   }
   std::string text;
   StringWriter writer(text);

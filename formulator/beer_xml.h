@@ -24,6 +24,9 @@ double yieldPercent(float gravity);
 // The formulator's colour figure (degrees Lovibond times pounds per gallon: malt colour units) as SRM, by
 // Morey's formula SRM = 1.4922 * MCU^0.6859; 0 for a figure of 0 or less.
 double colorSrm(float maltColorUnits);
+// The beer's bitterness in IBU by Tinseth's formula: every hop above 0 ounces at its boil time, in a boil of
+// the starting gravity and the wort volume (no boil-off is known); 0 for a volume of 0 or less.
+double tinsethIbu(const Recipe& recipe);
 
 // The whole document for the sections the recipe holds so far, UTF-8, with its XML declaration.
 std::string beerXml(const Recipe& recipe);

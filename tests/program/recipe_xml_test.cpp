@@ -138,8 +138,9 @@ TEST(RecipeXml, FollowsTheReportSectionBySection) {
   EXPECT_STREQ(finishingCascade.child_value("ALPHA"), "6.5");
   EXPECT_STREQ(finishingCascade.child_value("USE"), "Boil");
   const std::string notes = recipes[2].child_value("NOTES");
-  for (const char* line : {"Starting gravity will be 1.051", "Total home bittering units =   6.6",
-                           "The beer will be mildly bitter", "Left out: Chocolate Malt at -0.25 lb."}) {
+  for (const char* line :
+       {"Original gravity at full extract: 1.051.", "weighted by boil minutes over 60): 6.6,",
+        "The beer will be mildly bitter.", "Left out: Chocolate Malt at -0.25 lb."}) {
     EXPECT_NE(notes.find(line), std::string::npos) << line << "\n" << notes;
   }
 }

@@ -67,11 +67,17 @@ TEST(BeerXml, TheWorkedPaleAle) {
   EXPECT_STREQ(malt.child_value("IS_MASHED"), "FALSE");
   EXPECT_TRUE(xml.all("HOPS", "HOP").empty());
 
-  // The bitterness figure and the two phrases, in the formulator's words.
+  // The formulator's figures under the names of what they measure, and its two phrases.
   const std::string notes = xml.at("NOTES");
-  for (const char* line : {"Starting gravity will be 1.039", "Total home bittering units =   0.0",
-                           "or HBU's in 5 gallons =   0.0", "The beer will be very mildly bitter",
-                           "The beer will have little hop flavor, and no hop aroma"}) {
+  for (const char* line :
+       {"Original gravity at full extract: 1.039.",
+        "Malt color units (degrees Lovibond times pounds per gallon): 2.7; the beer's color by Morey's "
+        "formula: 3 SRM.",
+        "Home bittering units (alpha acid times ounces, weighted by boil minutes over 60): 0.0, or 0.0 in 5 "
+        "gallons; an amount of hops, not IBU.",
+        "Bitterness by Tinseth's formula: 0 IBU.", "The beer will be very mildly bitter.",
+        "Alpha acids are taken as those of pellet hops.",
+        "The beer will have little hop flavor, and no hop aroma"}) {
     EXPECT_NE(notes.find(line), std::string::npos) << line << "\n" << notes;
   }
 }
@@ -125,8 +131,12 @@ TEST(BeerXml, EveryRequiredRecordIsThere) {
   }
   // After the grain bill alone the notes hold its verdict and nothing of hops yet.
   const std::string notes = Parsed(grainOnly).at("NOTES");
-  EXPECT_NE(notes.find("Color in degrees Lovibond will be  2.7"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("Malt color units (degrees Lovibond times pounds per gallon): 2.7;"),
+            std::string::npos)
+      << notes;
   EXPECT_EQ(notes.find("bitter"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("pellet"), std::string::npos) << notes;
+  EXPECT_FALSE(Parsed(grainOnly).recipe().child("IBU")) << "no hops yet, no bitterness estimate";
   EXPECT_EQ(notes.find("hop flavor"), std::string::npos) << notes;
 }
 
@@ -158,9 +168,52 @@ TEST(BeerXml, HopsWithTheirUseAndTimes) {
     EXPECT_NEAR(hops[i].child("AMOUNT").text().as_double(), expected[i].kilograms, 1e-8);
     EXPECT_STREQ(hops[i].child_value("USE"), expected[i].use);
     EXPECT_STREQ(hops[i].child_value("TIME"), expected[i].time);
+    EXPECT_STREQ(hops[i].child_value("FORM"), "Pellet");
   }
   EXPECT_EQ(xml.at("BOIL_TIME"), "75") << "the longest hop time";
   EXPECT_EQ(xml.at("EQUIPMENT/BOIL_TIME"), "75");
+}
+
+// Tinseth: IBU = 1.65 * 0.000125^(gravity - 1) * (1 - e^(-0.04 * minutes)) / 4.15 * alpha% / 100 * ounces *
+// 7490 / gallons, summed over every hop, finishing hops included; the home bittering units beside it are
+// an amount of hops and say nothing of gravity or of an hour's diminishing returns.
+TEST(BeerXml, BitternessInIbuByTinseth) {
+  struct Case {
+    const char* what;
+    float gallons;
+    float pounds;  // of a malt of gravity 1.036
+    std::vector<RecipeHop> boiling, finishing;
+    double ibu;
+  };
+  const Case cases[] = {
+      // 1.65 * 0.000125^0.0393 = 1.1593; (1 - e^-2.4) / 4.15 = 0.2191; 8 / 100 * 1.5 * 7490 / 5.5 = 163.4
+      {"an hour in 5.5 gallons", 5.5f, 6, {{"Brewer's Gold", 8, 1.5f, 60}}, {}, 41.51},
+      {"twice the hops, twice the IBU", 5.5f, 6, {{"Brewer's Gold", 8, 3, 60}}, {}, 83.02},
+      // the home bittering units count 90 minutes as 60; Tinseth's curve still climbs a little
+      {"ninety minutes", 5.5f, 6, {{"Brewer's Gold", 8, 1.5f, 90}}, {}, 44.40},
+      {"a thinner wort takes up more", 5.5f, 3, {{"Brewer's Gold", 8, 1.5f, 60}}, {}, 49.52},
+      {"a finishing hop counts at its minutes", 5.5f, 6, {}, {{"Cascade", 5.5f, 1, 5}}, 3.79},
+      {"a finishing hop at 0 minutes adds nothing", 5.5f, 6, {}, {{"Cascade", 5.5f, 1, 0}}, 0},
+      {"negative ounces and minutes add nothing",
+       5.5f,
+       6,
+       {{"Cascade", 5.5f, -1, 60}, {"Galena", 13, 1, -5}},
+       {},
+       0},
+      {"no volume, no figure", 0, 6, {{"Brewer's Gold", 8, 1.5f, 60}}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recipe recipe = paleAle();
+    recipe.batchGallons = c.gallons;
+    recipe.malts = std::vector<RecipeMalt>{{"Light Extract", 1.036f, 2.5f, c.pounds}};
+    recipe.boilingHops = c.boiling;
+    recipe.finishingHops = c.finishing;
+    EXPECT_NEAR(tinsethIbu(recipe), c.ibu, 0.02);
+    const Parsed xml(recipe);
+    EXPECT_NEAR(xml.number("IBU"), c.ibu, 0.05);
+    EXPECT_EQ(xml.at("IBU_METHOD"), "Tinseth");
+  }
 }
 
 TEST(BeerXml, NamesAreEscapedAndInUtf8) {
