@@ -36,8 +36,7 @@ const char* const kGuideWords[] = {
     "pilsners",   "roasty",    "unfermented", "wert",        "Bramling",     "Eroica",      "Fuggle",
     "Fuggles",    "Goldings",  "Hallertau",   "Hallertauer", "Hersbrucker",  "Perle",       "Ringwood",
     "Saaz",       "Tettnang",  "Tunvale",     "Quillon",     "Varnett",      "Tennick",     "Brackmoor",
-    "Ferrow",     "Wickline",  "Wexlow",      "Brisdale",    "Dunmarch",
-    "diacetyl",   "fusel",
+    "Ferrow",     "Wickline",  "Wexlow",      "Brisdale",    "Dunmarch",     "diacetyl",    "fusel",
 };
 
 // The words of `text` that neither aspell's US English dictionary nor the guide's own words hold, one a line;
