@@ -1,5 +1,6 @@
-// The formulator's verdict on a recipe in its own words: the closing lines of each section of recipe.prn,
-// which recipe.xml's notes repeat.
+// The formulator's verdict on a recipe in its own words: the closing lines of each section of recipe.prn.
+// recipe.xml's notes repeat the words for bitterness, flavour and aroma, and name the figures for what they
+// measure.
 #pragma once
 
 #include <string>
