@@ -16,14 +16,16 @@ namespace {
 class MemoryHandle final : public con::FileHandle {
  public:
   explicit MemoryHandle(std::string bytes) : bytes_(std::move(bytes)) {}
-  long read(char* buffer, std::size_t size) override {
+  con::Transfer read(char* buffer, std::size_t size) override {
     const std::size_t n = std::min(size, bytes_.size() - pos_);
     std::memcpy(buffer, bytes_.data() + pos_, n);
     pos_ += n;
-    return static_cast<long>(n);
+    return {n};
   }
-  long write(std::string_view) override { return -EBADF; }
-  int close() override { return 0; }
+  con::Transfer write(std::string_view) override {
+    return {0, con::fileFailure(EBADF, con::FileStep::Write)};
+  }
+  std::optional<con::device::Failure> close() override { return std::nullopt; }
 
  private:
   std::string bytes_;
@@ -34,11 +36,15 @@ class MemoryFiles final : public con::FileSystem {
  public:
   explicit MemoryFiles(std::string bytes) : bytes_(std::move(bytes)) {}
   con::OpenResult open(const std::string&, con::FileMode) override {
-    return {std::make_unique<MemoryHandle>(bytes_), 0};
+    return {std::make_unique<MemoryHandle>(bytes_)};
   }
   bool isDirectory(const std::string&) override { return false; }
-  con::StageResult stage(const std::string&) override { return {nullptr, EROFS}; }
-  con::LockResult lock(const std::string&) override { return {nullptr, EROFS}; }
+  con::StageResult stage(const std::string&) override {
+    return {nullptr, con::fileFailure(EROFS, con::FileStep::OpenOutput)};
+  }
+  con::LockResult lock(const std::string&) override {
+    return {nullptr, con::fileFailure(EROFS, con::FileStep::OpenOutput)};
+  }
 
  private:
   std::string bytes_;

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <system_error>
 
 #include "console/core/text_file.h"
 
@@ -11,16 +10,17 @@ namespace con {
 
 namespace {
 
-[[noreturn]] void fail(FileHost& host, const std::string& name, int osError, FileStep step) {
-  host.fail({fileErrorNumber(osError, step), name + ": " + std::generic_category().message(osError)});
+[[noreturn]] void fail(FileHost& host, const std::string& name, const device::Failure& failure) {
+  host.fail({failure.number, name + ": " + failure.why});
 }
 
 void writeAll(FileHost& host, const std::string& name, StagedFile& file, std::string_view bytes) {
   while (!bytes.empty()) {
-    const long n = file.write(bytes);
-    if (n < 0) fail(host, name, static_cast<int>(-n), FileStep::Write);
-    if (n == 0) fail(host, name, ENOSPC, FileStep::Write);  // the disk takes nothing more
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    const Transfer written = file.write(bytes);
+    if (written.failure) fail(host, name, *written.failure);
+    if (written.bytes == 0)
+      fail(host, name, fileFailure(ENOSPC, FileStep::Write));  // the disk takes nothing more
+    bytes.remove_prefix(written.bytes);
   }
 }
 
@@ -39,16 +39,15 @@ void replaceFiles(FileHostRef hostRef, FileSystem& files, const std::string& loc
   staged.reserve(versions.size());
   for (const NewVersion& version : versions) {
     StageResult made = files.stage(version.name);
-    if (!made.file) fail(host, version.name, made.error, FileStep::OpenOutput);
+    if (!made.file) fail(host, version.name, *made.failure);
     writeAll(host, version.name, *made.file, version.bytes);
-    if (const int error = made.file->finish(); error != 0) fail(host, version.name, error, FileStep::Close);
+    if (const auto failure = made.file->finish()) fail(host, version.name, *failure);
     staged.push_back(std::move(made.file));
   }
   const LockResult locked = files.lock(lockName);
-  if (!locked.lock) fail(host, lockName, locked.error, FileStep::OpenOutput);
+  if (!locked.lock) fail(host, lockName, *locked.failure);
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    if (const int error = staged[i]->commit(); error != 0)
-      fail(host, versions[i].name, error, FileStep::Close);
+    if (const auto failure = staged[i]->commit()) fail(host, versions[i].name, *failure);
   }
 }
 

@@ -3,10 +3,29 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/core/device_failure.h"
+
 namespace con {
+
+// Which step of file handling met an operating-system error; the same errno can mean different things.
+enum class FileStep { OpenInput, OpenOutput, Read, Write, Close };
+
+// The run-time error number for an operating-system error (errno) met at a step.
+ErrorNumber fileErrorNumber(int osError, FileStep step);
+
+// How every file call fails: the error number of the errno at that step, and why in the system's own words
+// ("No space left on device"), or `why` where the errno alone would not say it.
+device::Failure fileFailure(int osError, FileStep step, std::string why = {});
+
+// What one read or write did: the bytes moved, or the failure (and no bytes).
+struct Transfer {
+  std::size_t bytes = 0;
+  std::optional<device::Failure> failure = std::nullopt;
+};
 
 // Replace writes a whole new version of a file without ever exposing a partial one: the bytes go to a
 // temporary file in the same folder, and a successful close renames it over the name, so at every moment
@@ -17,17 +36,17 @@ namespace con {
 // that must change together are replaced as a group instead (file_group.h).
 enum class FileMode { Input, Output, Append, Replace };
 
-// One open file. Results carry the operating system's error number (errno) on failure.
+// One open file. Every call that fails gives back its device::Failure, made by fileFailure.
 class FileHandle {
  public:
   virtual ~FileHandle() = default;
-  // Bytes read into buffer (0 at the physical end), or -errno.
-  virtual long read(char* buffer, std::size_t size) = 0;
-  // Bytes taken, which may be fewer than offered (a short write), or -errno.
-  virtual long write(std::string_view bytes) = 0;
-  // 0, or the errno of a failure the system reports only on close. For a Replace file this is the moment
-  // the new version takes the name.
-  virtual int close() = 0;
+  // Bytes read into buffer (0 at the physical end), or the failure.
+  virtual Transfer read(char* buffer, std::size_t size) = 0;
+  // Bytes taken, which may be fewer than offered (a short write), or the failure.
+  virtual Transfer write(std::string_view bytes) = 0;
+  // Nothing, or a failure the system reports only on close. For a Replace file this is the moment the new
+  // version takes the name.
+  virtual std::optional<device::Failure> close() = 0;
 };
 
 // A new version of a file being made under a temporary name in the same folder. Nothing takes the name until
@@ -38,17 +57,17 @@ class FileHandle {
 class StagedFile {
  public:
   virtual ~StagedFile() = default;
-  // Bytes taken, which may be fewer than offered (a short write), or -errno.
-  virtual long write(std::string_view bytes) = 0;
-  // Puts the bytes on disk and closes the temporary file: 0, or the errno of the sync or the close.
-  virtual int finish() = 0;
-  // Renames the finished file over the name: 0, or errno. The name then holds the new version.
-  virtual int commit() = 0;
+  // Bytes taken, which may be fewer than offered (a short write), or the failure.
+  virtual Transfer write(std::string_view bytes) = 0;
+  // Puts the bytes on disk and closes the temporary file: nothing, or the failure of the sync or the close.
+  virtual std::optional<device::Failure> finish() = 0;
+  // Renames the finished file over the name: nothing, or the failure. The name then holds the new version.
+  virtual std::optional<device::Failure> commit() = 0;
 };
 
 struct StageResult {
-  std::unique_ptr<StagedFile> file;  // null on failure
-  int error = 0;                     // errno when file is null
+  std::unique_ptr<StagedFile> file;                       // null on failure
+  std::optional<device::Failure> failure = std::nullopt;  // set when file is null
 };
 
 // An exclusive lock held until it is dropped.
@@ -58,21 +77,20 @@ class FileLock {
 };
 
 struct LockResult {
-  std::unique_ptr<FileLock> lock;  // null on failure
-  int error = 0;                   // errno when lock is null
+  std::unique_ptr<FileLock> lock;                         // null on failure
+  std::optional<device::Failure> failure = std::nullopt;  // set when lock is null
 };
 
 struct OpenResult {
-  std::unique_ptr<FileHandle> handle;  // null on failure
-  int error = 0;                       // errno when handle is null
-  std::string reason = {};             // what was wrong, where the errno alone would not say it
+  std::unique_ptr<FileHandle> handle;                     // null on failure
+  std::optional<device::Failure> failure = std::nullopt;  // set when handle is null
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Input: the file must exist and be a regular file (a directory is EISDIR, anything else EINVAL with a
-  // reason); the open never waits. Output: created or emptied. Append: at the end,
+  // Input: the file must exist and be a regular file (a directory is EISDIR, anything else EINVAL with
+  // what it is instead); the open never waits. Output: created or emptied. Append: at the end,
   // created when missing. Replace: as described at FileMode; a write-protected file of that name is
   // refused as Output would refuse it.
   virtual OpenResult open(const std::string& name, FileMode mode) = 0;

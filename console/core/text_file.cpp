@@ -1,8 +1,7 @@
-// Sequential text files: the delimiter rules of the item and line readers, the writers, and error mapping.
+// Sequential text files: the delimiter rules of the item and line readers, the writers, and their reports.
 #include "console/core/text_file.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include "console/core/cp437.h"
 #include "console/core/number_format.h"
@@ -23,42 +22,7 @@ std::string outOfRange(std::string_view field, std::string_view kind) {
   return "'" + cp437ToUtf8(field) + "' is out of range for " + std::string(kind);
 }
 
-bool opening(FileStep step) {
-  return step == FileStep::OpenInput || step == FileStep::OpenOutput;
-}
-
 }  // namespace
-
-ErrorNumber fileErrorNumber(int osError, FileStep step) {
-  switch (osError) {
-    case ENOENT:
-      return step == FileStep::OpenInput ? ErrorNumber::kFileNotFound : ErrorNumber::kPathFileAccess;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-    case ETXTBSY:
-    case EEXIST:
-      return ErrorNumber::kPathFileAccess;
-    case EROFS:
-      return ErrorNumber::kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return ErrorNumber::kDiskFull;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-    case ESTALE:
-      return ErrorNumber::kDiskNotReady;
-    case EIO:
-      return step == FileStep::Read ? ErrorNumber::kDiskMediaError : ErrorNumber::kDeviceIoError;
-    default:
-      return opening(step) ? ErrorNumber::kPathFileAccess : ErrorNumber::kDeviceIoError;
-  }
-}
 
 TextFile::TextFile(FileHostRef host) : TextFile(host, host.host_.fileSystem()) {}
 
@@ -81,9 +45,8 @@ void TextFile::fail(ErrorNumber number, std::string_view why) {
   host_.fail({number, name_ + ": " + std::string(why)});
 }
 
-// The operating system's own words for the failure, as ls or cat would give them.
-void TextFile::failWithSystemError(int osError, FileStep step) {
-  fail(fileErrorNumber(osError, step), std::generic_category().message(osError));
+void TextFile::fail(const device::Failure& failure) {
+  fail(failure.number, failure.why);
 }
 
 void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
@@ -94,13 +57,7 @@ void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
          "buffer size " + std::to_string(bufferSize) + " is outside 1 to 32767");
   }
   OpenResult opened = files_.open(name_, mode);
-  if (!opened.handle && !opened.reason.empty()) {
-    fail(fileErrorNumber(opened.error, mode == FileMode::Input ? FileStep::OpenInput : FileStep::OpenOutput),
-         opened.reason);
-  }
-  if (!opened.handle) {
-    failWithSystemError(opened.error, mode == FileMode::Input ? FileStep::OpenInput : FileStep::OpenOutput);
-  }
+  if (!opened.handle) fail(*opened.failure);
   handle_ = std::move(opened.handle);
   mode_ = mode;
   buffer_.assign(mode == FileMode::Input ? static_cast<std::size_t>(bufferSize) : 0, '\0');
@@ -113,9 +70,9 @@ void TextFile::close() {
   if (!handle_) return;
   host_.closeChannel(this);
   std::unique_ptr<FileHandle> handle = std::move(handle_);
-  const int error = handle->close();
+  const std::optional<device::Failure> failure = handle->close();
   // Closing an input file cannot fail; for a written file the system may report a late write failure here.
-  if (error != 0 && mode_ != FileMode::Input) failWithSystemError(error, FileStep::Close);
+  if (failure && mode_ != FileMode::Input) fail(*failure);
 }
 
 void TextFile::closeForEnding() {
@@ -139,11 +96,11 @@ void TextFile::requireOutput() {
 int TextFile::peek() {
   if (pos_ == len_) {
     if (physicalEnd_) return kEnd;
-    const long n = handle_->read(buffer_.data(), buffer_.size());
-    if (n < 0) failWithSystemError(static_cast<int>(-n), FileStep::Read);
+    const Transfer read = handle_->read(buffer_.data(), buffer_.size());
+    if (read.failure) fail(*read.failure);
     pos_ = 0;
-    len_ = static_cast<std::size_t>(n);
-    if (n == 0) {
+    len_ = read.bytes;
+    if (len_ == 0) {
       physicalEnd_ = true;
       return kEnd;
     }
@@ -262,10 +219,10 @@ void TextFile::limitLength(std::size_t length, TextKind kind) {
 
 void TextFile::writeBytes(std::string_view bytes) {
   while (!bytes.empty()) {
-    const long n = handle_->write(bytes);
-    if (n < 0) failWithSystemError(static_cast<int>(-n), FileStep::Write);
-    if (n == 0) failWithSystemError(ENOSPC, FileStep::Write);  // the disk takes nothing more
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    const Transfer written = handle_->write(bytes);
+    if (written.failure) fail(*written.failure);
+    if (written.bytes == 0) fail(fileFailure(ENOSPC, FileStep::Write));  // the disk takes nothing more
+    bytes.remove_prefix(written.bytes);
   }
 }
 

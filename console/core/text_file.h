@@ -14,12 +14,6 @@
 
 namespace con {
 
-// Which step of file handling met an operating-system error; the same errno can mean different things.
-enum class FileStep { OpenInput, OpenOutput, Read, Write, Close };
-
-// The run-time error number for an operating-system error (errno) met at a step.
-ErrorNumber fileErrorNumber(int osError, FileStep step);
-
 // A file of code page 437 bytes with lines ended by CR LF; a Ctrl+Z byte or the physical end ends its data.
 // Every failure ends the program through the host's fatal report at its current error site. While open, the
 // file is the host's channel, so every ending closes it (dropping a Replace file not yet closed). Files come
@@ -76,7 +70,7 @@ class TextFile final : public OpenChannel, public TextWriter {
   // Ends the run with `number`; `why` says what failed, after the file's name, for the line on standard
   // error.
   [[noreturn]] void fail(ErrorNumber number, std::string_view why);
-  [[noreturn]] void failWithSystemError(int osError, FileStep step);
+  [[noreturn]] void fail(const device::Failure& failure);
 
   FileHost& host_;
   FileSystem& files_;

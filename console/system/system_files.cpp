@@ -25,29 +25,30 @@ class PosixFile final : public FileHandle {
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
-  long read(char* buffer, std::size_t size) override {
+  Transfer read(char* buffer, std::size_t size) override {
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -errno;
+      if (n >= 0) return {static_cast<std::size_t>(n)};
+      if (errno != EINTR) return {0, fileFailure(errno, FileStep::Read)};
     }
   }
 
-  long write(std::string_view bytes) override {
+  Transfer write(std::string_view bytes) override {
     for (;;) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -errno;
+      if (n >= 0) return {static_cast<std::size_t>(n)};
+      if (errno != EINTR) return {0, fileFailure(errno, FileStep::Write)};
     }
   }
 
   int fd() const { return fd_; }
 
-  int close() override {
+  std::optional<device::Failure> close() override {
     const int fd = fd_;
     fd_ = -1;
     // Linux releases the descriptor even when close reports an error, so it is never retried.
-    return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+    if (::close(fd) == 0 || errno == EINTR) return std::nullopt;
+    return fileFailure(errno, FileStep::Close);
   }
 
  private:
@@ -91,19 +92,20 @@ class PosixStagedFile final : public StagedFile {
   PosixStagedFile(const PosixStagedFile&) = delete;
   PosixStagedFile& operator=(const PosixStagedFile&) = delete;
 
-  long write(std::string_view bytes) override { return file_.write(bytes); }
+  Transfer write(std::string_view bytes) override { return file_.write(bytes); }
 
-  int finish() override {
+  std::optional<device::Failure> finish() override {
     // On disk before it takes the name, so not even a power cut leaves an empty or partial file there.
     const int synced = ::fsync(file_.fd()) == 0 || errno == EINVAL ? 0 : errno;
-    const int closed = file_.close();
-    return synced != 0 ? synced : closed;
+    const std::optional<device::Failure> closed = file_.close();
+    if (synced != 0) return fileFailure(synced, FileStep::Close);
+    return closed;
   }
 
-  int commit() override {
-    if (::rename(temporary_.c_str(), name_.c_str()) != 0) return errno;
+  std::optional<device::Failure> commit() override {
+    if (::rename(temporary_.c_str(), name_.c_str()) != 0) return fileFailure(errno, FileStep::Close);
     temporary_.clear();  // it is the file now; nothing to remove
-    return 0;
+    return std::nullopt;
   }
 
  private:
@@ -112,13 +114,18 @@ class PosixStagedFile final : public StagedFile {
   std::string name_;
 };
 
+// A new version that cannot be started fails as an output open would.
+StageResult notStaged(int osError) {
+  return {nullptr, fileFailure(osError, FileStep::OpenOutput)};
+}
+
 StageResult stageFile(const std::string& name) {
   // A write-protected file is refused as an output open would refuse it, though the folder would allow the
   // rename. A symbolic link is replaced, not followed, so its target is not looked at.
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {nullptr, EISDIR};
-    if (S_ISREG(st.st_mode) && ::access(name.c_str(), W_OK) != 0) return {nullptr, errno};
+    if (S_ISDIR(st.st_mode)) return notStaged(EISDIR);
+    if (S_ISREG(st.st_mode) && ::access(name.c_str(), W_OK) != 0) return notStaged(errno);
   }
   const std::string folder = folderOf(name);
   std::string temporary = folder + "." + name.substr(folder.size()) + ".XXXXXX";
@@ -126,10 +133,10 @@ StageResult stageFile(const std::string& name) {
   do {
     fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {nullptr, errno};
+  if (fd < 0) return notStaged(errno);
   auto file = std::make_unique<PosixStagedFile>(fd, temporary, name);
-  if (::fchmod(fd, permissionsFor(name)) != 0) return {nullptr, errno};
-  return {std::move(file), 0};
+  if (::fchmod(fd, permissionsFor(name)) != 0) return notStaged(errno);
+  return {std::move(file)};
 }
 
 // The one-file Replace mode: a staged version that close() finishes and commits.
@@ -137,12 +144,12 @@ class ReplacingFile final : public FileHandle {
  public:
   explicit ReplacingFile(std::unique_ptr<StagedFile> staged) : staged_(std::move(staged)) {}
 
-  long read(char*, std::size_t) override { return -EBADF; }
-  long write(std::string_view bytes) override { return staged_->write(bytes); }
+  Transfer read(char*, std::size_t) override { return {0, fileFailure(EBADF, FileStep::Read)}; }
+  Transfer write(std::string_view bytes) override { return staged_->write(bytes); }
 
-  int close() override {
-    const int finished = staged_->finish();
-    return finished != 0 ? finished : staged_->commit();
+  std::optional<device::Failure> close() override {
+    if (std::optional<device::Failure> finished = staged_->finish()) return finished;
+    return staged_->commit();
   }
 
  private:
@@ -151,8 +158,8 @@ class ReplacingFile final : public FileHandle {
 
 OpenResult openReplacing(const std::string& name) {
   StageResult staged = stageFile(name);
-  if (!staged.file) return {nullptr, staged.error};
-  return {std::make_unique<ReplacingFile>(std::move(staged.file)), 0};
+  if (!staged.file) return {nullptr, std::move(staged.failure)};
+  return {std::make_unique<ReplacingFile>(std::move(staged.file))};
 }
 
 // An flock on an open lock file, released when the descriptor closes.
@@ -167,19 +174,23 @@ class PosixLock final : public FileLock {
   int fd_;
 };
 
+LockResult notLocked(int osError) {
+  return {nullptr, fileFailure(osError, FileStep::OpenOutput)};
+}
+
 LockResult lockFile(const std::string& name) {
   int fd;
   do {
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {nullptr, errno};
+  if (fd < 0) return notLocked(errno);
   auto lock = std::make_unique<PosixLock>(fd);
   int locked;
   do {
     locked = ::flock(fd, LOCK_EX);
   } while (locked != 0 && errno == EINTR);
-  if (locked != 0) return {nullptr, errno};
-  return {std::move(lock), 0};
+  if (locked != 0) return notLocked(errno);
+  return {std::move(lock)};
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -205,17 +216,21 @@ class PosixFileSystem final : public FileSystem {
     do {
       fd = ::open(name.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {nullptr, errno};
+    const FileStep step = mode == FileMode::Input ? FileStep::OpenInput : FileStep::OpenOutput;
+    if (fd < 0) return {nullptr, fileFailure(errno, step)};
     auto file = std::make_unique<PosixFile>(fd);
-    if (mode != FileMode::Input) return {std::move(file), 0};
+    if (mode != FileMode::Input) return {std::move(file)};
     // A directory opens for reading on Linux; it is no text file. Nor is a pipe, a socket or a device (such
     // as /dev/zero behind a link), whose reads may block or never end.
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return {nullptr, errno};
-    if (S_ISDIR(st.st_mode)) return {nullptr, EISDIR};
-    if (!S_ISREG(st.st_mode)) return {nullptr, EINVAL, "not a regular file but " + kindOf(st.st_mode)};
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return {nullptr, errno};
-    return {std::move(file), 0};
+    if (::fstat(fd, &st) != 0) return {nullptr, fileFailure(errno, step)};
+    if (S_ISDIR(st.st_mode)) return {nullptr, fileFailure(EISDIR, step)};
+    if (!S_ISREG(st.st_mode)) {
+      return {nullptr, fileFailure(EINVAL, step, "not a regular file but " + kindOf(st.st_mode))};
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+      return {nullptr, fileFailure(errno, step)};
+    return {std::move(file)};
   }
 
   bool isDirectory(const std::string& name) override {

@@ -43,23 +43,31 @@ class MemoryFolder final : public FileSystem {
   std::size_t chunk = SIZE_MAX;  // the most bytes one write takes
   int staging = 0;               // staged files not yet dropped
 
-  OpenResult open(const std::string&, FileMode) override { return {nullptr, ENOSYS}; }
+  OpenResult open(const std::string&, FileMode) override {
+    return {nullptr, fileFailure(ENOSYS, FileStep::OpenOutput)};
+  }
   bool isDirectory(const std::string&) override { return false; }
 
   StageResult stage(const std::string& name) override {
-    if (int error = failing(name, Step::Stage)) return {nullptr, error};
-    return {std::make_unique<Staged>(*this, name), 0};
+    if (auto failure = failing(name, Step::Stage)) return {nullptr, failure};
+    return {std::make_unique<Staged>(*this, name)};
   }
 
   LockResult lock(const std::string& name) override {
-    if (int error = failing(name, Step::Lock)) return {nullptr, error};
+    if (auto failure = failing(name, Step::Lock)) return {nullptr, failure};
     steps.push_back("lock");
-    return {std::make_unique<FileLock>(), 0};
+    return {std::make_unique<FileLock>()};
   }
 
  private:
-  int failing(const std::string& name, Step step) const {
-    return fault && fault->name == name && fault->step == step ? fault->error : 0;
+  // The fault's errno as the real file system reports it at that step.
+  std::optional<device::Failure> failing(const std::string& name, Step step) const {
+    if (!fault || fault->name != name || fault->step != step) return std::nullopt;
+    const bool opening = step == Step::Stage || step == Step::Lock;
+    const bool writing = step == Step::Write;
+    return fileFailure(fault->error, opening   ? FileStep::OpenOutput
+                                     : writing ? FileStep::Write
+                                               : FileStep::Close);
   }
 
   class Staged final : public StagedFile {
@@ -68,22 +76,25 @@ class MemoryFolder final : public FileSystem {
       ++folder_.staging;
     }
     ~Staged() override { --folder_.staging; }
-    long write(std::string_view bytes) override {
+    Transfer write(std::string_view bytes) override {
       const auto& fault = folder_.fault;
-      if (fault && fault->name == name_ && fault->step == Step::Write) return -fault->error;  // 0: takes none
+      if (fault && fault->name == name_ && fault->step == Step::Write) {
+        if (fault->error == 0) return {0};  // the disk takes none
+        return {0, folder_.failing(name_, Step::Write)};
+      }
       const std::size_t n = std::min(bytes.size(), folder_.chunk);
       bytes_.append(bytes.substr(0, n));
-      return static_cast<long>(n);
+      return {n};
     }
-    int finish() override {
+    std::optional<device::Failure> finish() override {
       folder_.steps.push_back("finish " + name_);
       return folder_.failing(name_, Step::Finish);
     }
-    int commit() override {
-      if (int error = folder_.failing(name_, Step::Commit)) return error;
+    std::optional<device::Failure> commit() override {
+      if (auto failure = folder_.failing(name_, Step::Commit)) return failure;
       folder_.steps.push_back("commit " + name_);
       folder_.files[name_] = bytes_;
-      return 0;
+      return std::nullopt;
     }
 
    private:

@@ -575,7 +575,7 @@ class FaultyFiles final : public FileSystem {
   OpenResult open(const std::string& name, FileMode mode) override {
     OpenResult real = systemFileSystem().open(name, mode);
     if (!real.handle) return real;
-    return {std::make_unique<Handle>(*this, std::move(real.handle)), 0};
+    return {std::make_unique<Handle>(*this, std::move(real.handle))};
   }
   bool isDirectory(const std::string& name) override { return systemFileSystem().isDirectory(name); }
   StageResult stage(const std::string& name) override { return systemFileSystem().stage(name); }
@@ -585,19 +585,24 @@ class FaultyFiles final : public FileSystem {
   class Handle final : public FileHandle {
    public:
     Handle(FaultyFiles& owner, std::unique_ptr<FileHandle> real) : owner_(owner), real_(std::move(real)) {}
-    long read(char* buffer, std::size_t size) override {
-      return owner_.readError ? -owner_.readError : real_->read(buffer, size);
+    Transfer read(char* buffer, std::size_t size) override {
+      if (owner_.readError) return {0, fileFailure(owner_.readError, FileStep::Read)};
+      return real_->read(buffer, size);
     }
-    long write(std::string_view bytes) override {
-      if (owner_.capacity == 0) return owner_.zeroWhenFull ? 0 : -ENOSPC;
+    Transfer write(std::string_view bytes) override {
+      if (owner_.capacity == 0) {
+        if (owner_.zeroWhenFull) return {0};
+        return {0, fileFailure(ENOSPC, FileStep::Write)};
+      }
       const std::size_t n = std::min({bytes.size(), owner_.maxChunk, owner_.capacity});
-      const long done = real_->write(bytes.substr(0, n));
-      if (done > 0 && owner_.capacity != SIZE_MAX) owner_.capacity -= static_cast<std::size_t>(done);
+      const Transfer done = real_->write(bytes.substr(0, n));
+      if (owner_.capacity != SIZE_MAX) owner_.capacity -= done.bytes;
       return done;
     }
-    int close() override {
-      const int real = real_->close();
-      return owner_.closeError ? owner_.closeError : real;
+    std::optional<device::Failure> close() override {
+      std::optional<device::Failure> real = real_->close();
+      if (owner_.closeError) return fileFailure(owner_.closeError, FileStep::Close);
+      return real;
     }
 
    private:
