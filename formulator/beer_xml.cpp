@@ -191,13 +191,29 @@ void addEquipment(pugi::xml_node recipe, const Recipe& from, int boilTime) {
   add(equipment, "NOTES", "The batch and boil size are the wort volume; no boil-off or losses are counted.");
 }
 
-void addMash(pugi::xml_node recipe) {
+// BeerXML requires a mash record; the formulator plans no mash, so the record says what a brewer of this
+// kind of recipe does instead.
+void addMash(pugi::xml_node recipe, std::string_view type) {
   pugi::xml_node mash = recipe.append_child("MASH");
-  add(mash, "NAME", "No mash (extract brew)");
+  if (type == kAllGrain) {
+    add(mash, "NAME", "Mash not planned (all grain)");
+  } else if (type == kPartialMash) {
+    add(mash, "NAME", "Mash not planned (partial mash)");
+  } else {
+    add(mash, "NAME", "No mash (extract brew)");
+  }
   addVersion(mash);
   add(mash, "GRAIN_TEMP", "20");
   mash.append_child("MASH_STEPS");
-  add(mash, "NOTES", "The formulator plans no mash.");
+  if (type == kAllGrain) {
+    add(mash, "NOTES", "Every malt must be mashed; the formulator plans no mash steps, so add your own.");
+  } else if (type == kPartialMash) {
+    add(mash, "NOTES",
+        "The base malts must be mashed, the extract is added to the boil; the formulator plans no mash "
+        "steps, so add your own.");
+  } else {
+    add(mash, "NOTES", "No mash is needed: the extract goes into the boil, and any grains are only steeped.");
+  }
 }
 
 // The day in ISO 8601 order, which importers parse.
@@ -217,8 +233,8 @@ std::string shown(std::string_view fieldTemplate, float value) {
 // The formulator's figures under the names of what they measure, beside the estimates importers use.
 std::string notesText(const Recipe& recipe, const Adjustments& adjustments) {
   std::vector<std::string> lines = {
-      "Designed in the formulator, which counts every malt at its full extract "
-      "potential (efficiency 100 %)."};
+      "Designed in the formulator, which assumes that every ingredient gives its full extract, grains that "
+      "are only steeped included (efficiency 100 %)."};
   if (recipe.batchGallons < 0) {
     lines.push_back("The wort volume was " + decimal(recipe.batchGallons, 2) + " gallons, written as 0.");
   }
@@ -261,6 +277,32 @@ std::string_view fermentableType(std::string_view maltName) {
   return "Grain";
 }
 
+bool mustBeMashed(std::string_view maltName) {
+  const std::string_view type = fermentableType(maltName);
+  if (type == "Adjunct") return true;
+  if (type != "Grain") return false;
+  const std::string name = lowered(maltName);
+  // Crystal, caramel, roasted and dextrin malts give their sugar by steeping.
+  if (mentions(name, {"crystal", "caramel", "cara", "chocolate", "black", "roast", "dextrin", "special b"}))
+    return false;
+  return mentions(
+      name, {"pale",   "pils",    "lager",   "2-row",    "6-row",      "two-row", "six-row",        "vienna",
+             "munich", "wheat",   "rye",     "oat",      "mild",       "maris",   "golden promise", "amber",
+             "brown",  "biscuit", "victory", "aromatic", "melanoidin", "smoked",  "rauch",          "base"});
+}
+
+std::string_view recipeType(const std::vector<RecipeMalt>& malts) {
+  bool extract = false, mashed = false;
+  for (const RecipeMalt& malt : malts) {
+    if (!(malt.pounds > 0)) continue;  // left out of the document
+    const std::string_view type = fermentableType(malt.name);
+    if (type == "Extract" || type == "Dry Extract") extract = true;
+    if (mustBeMashed(malt.name)) mashed = true;
+  }
+  if (!mashed) return kExtract;
+  return extract ? kPartialMash : kAllGrain;
+}
+
 double yieldPercent(float gravity) {
   return (static_cast<double>(gravity) - 1.0) * 1000.0 / kSucrosePoints * 100.0;
 }
@@ -299,7 +341,8 @@ std::string beerXml(const Recipe& recipe) {
   const int boilTime = boilMinutes(recipe);
   add(entry, "NAME", recipe.beerName.empty() ? kNoName : utf8(recipe.beerName));
   addVersion(entry);
-  add(entry, "TYPE", "Extract");
+  const std::string_view type = recipe.malts ? recipeType(*recipe.malts) : kExtract;
+  add(entry, "TYPE", std::string(type));
   addStyle(entry);
   addEquipment(entry, recipe, boilTime);
   add(entry, "BREWER", "Not recorded");
@@ -312,7 +355,7 @@ std::string beerXml(const Recipe& recipe) {
   entry.append_child("MISCS");
   entry.append_child("YEASTS");
   entry.append_child("WATERS");
-  addMash(entry);
+  addMash(entry, type);
   add(entry, "NOTES", notesText(recipe, adjustments));
   add(entry, "DATE", isoDate(recipe.designedOn));
   if (recipe.malts) {

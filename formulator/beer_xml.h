@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formulator/recipe.h"
 
@@ -19,6 +20,16 @@ inline constexpr double kSucrosePoints = 46.214;
 
 // The fermentable kinds BeerXML knows, told from a malt's name where the name says so; Grain otherwise.
 std::string_view fermentableType(std::string_view maltName);
+// The recipe kinds BeerXML knows, by the bill: only extracts, sugars and steeped grains make an extract brew;
+// malts that must be mashed (base malts, adjuncts) with extract a partial mash; with no extract, all grain.
+inline constexpr std::string_view kExtract = "Extract";
+inline constexpr std::string_view kPartialMash = "Partial Mash";
+inline constexpr std::string_view kAllGrain = "All Grain";
+// A malt whose extract needs a mash: a base malt (pale, pilsner, Vienna, Munich, wheat malt and the like) or
+// an adjunct; crystal, roasted and dextrin malts are steeped.
+bool mustBeMashed(std::string_view maltName);
+// The kind of the recipe whose bill is `malts` (those above 0 lb count).
+std::string_view recipeType(const std::vector<RecipeMalt>& malts);
 // The percent yield of a malt whose extract potential is `gravity` (one pound in one gallon).
 double yieldPercent(float gravity);
 // The formulator's colour figure (degrees Lovibond times pounds per gallon: malt colour units) as SRM, by

@@ -287,6 +287,56 @@ TEST(BeerXml, FermentableKindFromTheName) {
   for (const Case& c : cases) EXPECT_EQ(fermentableType(c.name), c.type) << c.name;
 }
 
+// The recipe's kind follows the bill, and the mash record and the notes say what it means for the brewer.
+TEST(BeerXml, RecipeTypeFollowsTheBill) {
+  struct Case {
+    std::vector<RecipeMalt> malts;
+    std::string_view type;
+    const char* mashName;
+  };
+  const RecipeMalt syrup{"Light syrup", 1.036f, 3.5f, 6}, dry{"Light dry malt", 1.044f, 4, 1},
+      sugar{"Corn sugar", 1.042f, 0, 1}, crystal{"Crystal 40", 1.034f, 40, 0.5f},
+      chocolate{"Chocolate", 1.028f, 350, 0.25f}, pale{"Pale 2-row", 1.037f, 2, 8},
+      munich{"Munich malt", 1.035f, 9, 1}, wheatMalt{"Wheat malt", 1.038f, 2, 2},
+      flaked{"Flaked barley", 1.032f, 2, 0.5f}, paleNone{"Pale 2-row", 1.037f, 2, 0},
+      paleLeftOut{"Pale 2-row", 1.037f, 2, -1};
+  const std::vector<Case> cases = {
+      {{}, kExtract, "No mash (extract brew)"},
+      {{syrup}, kExtract, "No mash (extract brew)"},
+      {{syrup, dry, sugar, crystal, chocolate}, kExtract, "No mash (extract brew)"},
+      {{syrup, crystal, paleNone, paleLeftOut}, kExtract, "No mash (extract brew)"},  // not in the bill
+      {{syrup, pale, crystal}, kPartialMash, "Mash not planned (partial mash)"},
+      {{dry, munich}, kPartialMash, "Mash not planned (partial mash)"},
+      {{syrup, flaked}, kPartialMash, "Mash not planned (partial mash)"},
+      {{pale, crystal}, kAllGrain, "Mash not planned (all grain)"},
+      {{wheatMalt, pale, sugar}, kAllGrain, "Mash not planned (all grain)"},
+      {{munich, flaked, chocolate}, kAllGrain, "Mash not planned (all grain)"},
+  };
+  for (const Case& c : cases) {
+    Recipe recipe = paleAle();
+    recipe.malts = c.malts;
+    SCOPED_TRACE(std::string(c.type) + " " + (c.malts.empty() ? "" : c.malts.back().name));
+    const Parsed xml(recipe);
+    EXPECT_EQ(xml.at("TYPE"), c.type);
+    EXPECT_EQ(xml.at("MASH/NAME"), c.mashName);
+    EXPECT_FALSE(xml.at("MASH/NOTES").empty());
+    EXPECT_NE(xml.at("NOTES").find("every ingredient gives its full extract"), std::string::npos);
+  }
+  EXPECT_EQ(Parsed(Recipe{5, "Only named", {2026, 5, 3}, {}, {}, {}}).at("TYPE"), kExtract);
+}
+
+TEST(BeerXml, WhichMaltsMustBeMashed) {
+  for (const char* name : {"Pale 2-row", "Pale 6-row", "Pilsner malt", "Pale ale malt", "Vienna malt",
+                           "Munich malt", "Wheat malt", "Amber malt", "Flaked barley", "Flaked maize"}) {
+    EXPECT_TRUE(mustBeMashed(name)) << name;
+  }
+  for (const char* name : {"Light syrup", "Wheat extract", "Amber dry malt", "Crystal 20", "Crystal 120",
+                           "Dextrin malt", "Chocolate", "Black patent", "Roast barley", "Corn sugar", "Honey",
+                           "Molasses", "Caramunich", "Pale chocolate"}) {
+    EXPECT_FALSE(mustBeMashed(name)) << name;
+  }
+}
+
 TEST(BeerXml, Conversions) {
   EXPECT_NEAR(yieldPercent(1.046214f), 100.0, 0.01);
   EXPECT_NEAR(yieldPercent(1.037f), 80.06, 0.01);
