@@ -1,8 +1,16 @@
 // A recipe designed in the real formulator opens in another brewing program: brewtarget imports recipe.xml
-// without a display, and its database then holds the same name, batch size, fermentables, hops and gravity.
+// by the very commands the README and the manual page give, run as a user who never ran it (not root, an
+// empty home), and its database then holds the same name, kind, batch size, fermentables, hops and gravity.
+// brewtarget leaves a System V semaphore and shared-memory segment behind; the test removes its own.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -25,27 +33,99 @@ bool installed(const std::string& program) {
   return runCommand({"sh", "-c", "command -v " + program}).status == 0;
 }
 
-// brewtarget with a user folder of its own, and HOME and the runtime folder inside it, so it touches
-// nothing outside.
-class Brewtarget {
+std::string between(const std::string& text, const std::string& after, const std::string& open,
+                    const std::string& close) {
+  const auto at = text.find(after);
+  const auto start = at == std::string::npos ? at : text.find(open, at);
+  if (start == std::string::npos) return {};
+  const auto end = text.find(close, start + open.size());
+  return end == std::string::npos ? std::string()
+                                  : text.substr(start + open.size(), end - start - open.size());
+}
+
+// The brewtarget commands of the README, and those of the manual page with its escapes undone.
+std::string readmeCommands() {
+  const std::string readme = testsupport::readBytes(dataFolder().parent_path() / "README.md");
+  return between(readme, "brewtarget also from the command line", "```sh\n", "```");
+}
+std::string manualCommands() {
+  const std::string page = testsupport::readBytes(dataFolder().parent_path() / "man/kavrolin.1");
+  const std::string block = between(page, "brewtarget also from the command line", ".nf\n.RS\n", ".RE\n");
+  return std::regex_replace(block, std::regex(R"(\\-)"), "-");
+}
+
+// A System V semaphore set ('s') or shared-memory segment ('m') as the kernel lists it for ipcs.
+struct IpcObject {
+  char kind;
+  long id;
+  long uid;
+  bool operator==(const IpcObject&) const = default;
+};
+
+std::vector<IpcObject> ipcObjects() {
+  std::vector<IpcObject> objects;
+  for (const auto& [kind, file, idColumn] :
+       {std::tuple{'s', "/proc/sysvipc/sem", "semid"}, std::tuple{'m', "/proc/sysvipc/shm", "shmid"}}) {
+    std::ifstream in(file);
+    std::string header;
+    std::getline(in, header);
+    std::vector<std::string> names;
+    std::istringstream words(header);
+    for (std::string word; words >> word;) names.push_back(word);
+    const auto column = [&](const std::string& name) {
+      return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    const std::size_t idAt = column(idColumn), uidAt = column("uid");
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::istringstream row(line);
+      for (std::string cell; row >> cell;) cells.push_back(cell);
+      if (idAt < cells.size() && uidAt < cells.size())
+        objects.push_back({kind, std::stol(cells[idAt]), std::stol(cells[uidAt])});
+    }
+  }
+  return objects;
+}
+
+// The user brewtarget runs as: when the test runs as root, an unprivileged uid no account has (through
+// setpriv), else the test's own user. Its home starts empty; its own temporary folder keeps brewtarget's
+// System V keys (made from files there) clear of those other users' brewtarget left in /tmp, which it could
+// not open and would wait on for ever. What it leaves in System V IPC is removed when it is done.
+class BrewtargetUser {
  public:
-  explicit Brewtarget(const fs::path& folder) : folder_(folder) {
-    fs::create_directories(folder_ / "home");
-    fs::create_directories(folder_ / "run");
-    fs::permissions(folder_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+  BrewtargetUser()
+      : uid_(::geteuid() == 0 ? freeUid() : static_cast<long>(::geteuid())), before_(ipcObjects()) {
+    fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    for (const char* folder : {"home", "tmp", "work"}) {
+      fs::create_directory(scratch_.path() / folder);
+      if (::geteuid() == 0 && ::chown((scratch_.path() / folder).c_str(), uid(), gid()) != 0)
+        throw std::runtime_error("chown failed");
+    }
   }
-  CommandResult run(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv = {"env",
-                                     "HOME=" + (folder_ / "home").string(),
-                                     "XDG_RUNTIME_DIR=" + (folder_ / "run").string(),
-                                     "QT_QPA_PLATFORM=offscreen",
-                                     "brewtarget",
-                                     "--user-dir",
-                                     folder_.string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return runCommand(argv, {}, true);
+  ~BrewtargetUser() { removeLeftovers(); }
+  BrewtargetUser(const BrewtargetUser&) = delete;
+  BrewtargetUser& operator=(const BrewtargetUser&) = delete;
+
+  // Runs `commands` by sh in the work folder, which then holds `recipeXml` as recipe.xml.
+  CommandResult run(const std::string& commands, const fs::path& recipeXml) const {
+    const fs::path copy = work() / "recipe.xml";
+    fs::copy_file(recipeXml, copy, fs::copy_options::overwrite_existing);
+    if (::geteuid() == 0 && ::chown(copy.c_str(), uid(), gid()) != 0)
+      throw std::runtime_error("chown failed");
+    // timeout ends the whole process group, brewtarget included, should it wait for ever.
+    std::vector<std::string> argv = {"timeout", "60"};
+    if (::geteuid() == 0) {
+      const std::string id = std::to_string(uid_);
+      argv.insert(argv.end(),
+                  {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--inh-caps=-all"});
+    }
+    argv.insert(argv.end(), {"env", "-i", "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home().string(),
+                             "TMPDIR=" + (scratch_.path() / "tmp").string(), "sh", "-e", "-c", commands});
+    return runCommand(argv, {}, true, work());
   }
-  fs::path database() const { return folder_ / "database.sqlite"; }
+
+  fs::path database() const { return home() / ".config/brewtarget/database.sqlite"; }
   // The rows of a query, each split at "|".
   std::vector<std::vector<std::string>> rows(const std::string& query) const {
     const CommandResult result =
@@ -62,8 +142,39 @@ class Brewtarget {
     return table;
   }
 
+  // The semaphores and segments of this user that were not there before it ran.
+  std::vector<IpcObject> leftovers() const {
+    std::vector<IpcObject> left;
+    for (const IpcObject& object : ipcObjects()) {
+      if (object.uid == uid_ && std::find(before_.begin(), before_.end(), object) == before_.end())
+        left.push_back(object);
+    }
+    return left;
+  }
+  void removeLeftovers() const {
+    for (const IpcObject& object : leftovers()) {
+      if (object.kind == 's') {
+        ::semctl(static_cast<int>(object.id), 0, IPC_RMID);
+      } else {
+        ::shmctl(static_cast<int>(object.id), IPC_RMID, nullptr);
+      }
+    }
+  }
+
  private:
-  fs::path folder_;
+  static long freeUid() {
+    for (long uid = 50000 + ::getpid() % 9000;; ++uid) {
+      if (::getpwuid(static_cast<uid_t>(uid)) == nullptr) return uid;
+    }
+  }
+  uid_t uid() const { return static_cast<uid_t>(uid_); }
+  gid_t gid() const { return static_cast<gid_t>(uid_); }
+  fs::path home() const { return scratch_.path() / "home"; }
+  fs::path work() const { return scratch_.path() / "work"; }
+
+  ScratchFolder scratch_;
+  long uid_;
+  std::vector<IpcObject> before_;
 };
 
 // A name the database already held is stored as "Name (1)".
@@ -78,22 +189,70 @@ double reportFigure(const std::string& report, const std::string& label) {
   return at == std::string::npos ? 0 : std::stod(report.substr(at + label.size()));
 }
 
-using BeerXmlImport = EndToEnd;
+// The README's commands, which the manual page repeats, and what a first import through them leaves.
+class BrewtargetImport : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (IsSkipped()) return;
+    if (!installed("brewtarget") || !installed("sqlite3") || !installed("setpriv"))
+      GTEST_SKIP() << "needs brewtarget, sqlite3 and setpriv (scripts/setup-deps installs them)";
+    commands = readmeCommands();
+    ASSERT_NE(commands.find("brewtarget --from-xml recipe.xml"), std::string::npos) << commands;
+    EXPECT_EQ(manualCommands(), commands) << "the manual page gives the README's commands";
+  }
+  // Imports `recipeXml` by the commands; the recipe's id, kind and gravity in brewtarget's database.
+  std::vector<std::string> import(const fs::path& recipeXml, const std::string& name) {
+    const CommandResult run = brewtarget.run(commands, recipeXml);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto recipes =
+        brewtarget.rows("SELECT id, type, og, batch_size, boil_time FROM recipe WHERE name = '" + name + "'");
+    EXPECT_EQ(recipes.size(), 1u) << "the recipe keeps its name\n" << run.output;
+    return recipes.empty() ? std::vector<std::string>(5) : recipes[0];
+  }
+  std::string commands;
+  BrewtargetUser brewtarget;
+};
 
-TEST_F(BeerXmlImport, BrewtargetOpensTheRecipeWithItsIngredientsAndGravity) {
-  if (!installed("brewtarget") || !installed("sqlite3"))
-    GTEST_SKIP() << "needs brewtarget and sqlite3 (scripts/setup-deps installs them)";
-  ScratchFolder btFolder;
-  const Brewtarget brewtarget(btFolder.path());
-  // brewtarget imports only into a database of its own: any start in a user folder without one makes it (a
-  // copy of its default database). Making a blank one beside it is the cheapest such start. Made in place,
-  // the database would be opened twice and brewtarget would wait on its own lock (seconds, or past the test's
-  // limit on a busy machine).
-  const CommandResult blank = brewtarget.run({"--create-blank", (btFolder.path() / "blank.sqlite").string()});
-  ASSERT_EQ(blank.status, 0) << blank.output;
-  ASSERT_EQ(blank.output.find("database is locked"), std::string::npos) << blank.output;
-  ASSERT_TRUE(fs::exists(brewtarget.database())) << blank.output;
+// A recipe of each kind: brewtarget files it as that kind and counts the gravity the formulator does.
+TEST_F(BrewtargetImport, EachKindOfRecipeKeepsItsKindAndGravity) {
+  struct Case {
+    const char* kind;
+    std::string name, keys;
+  };
+  const std::string down7 = "\033[B\033[B\033[B\033[B\033[B\033[B\033[B";
+  const std::string down8 = down7 + "\033[B", down15 = down7 + down8;
+  const std::string noHops = "\033 \033 \033 n\n0\n";  // each screen left as it is; no printer copy
+  const std::vector<Case> cases = {
+      // 6 lb of Light syrup (entry 1) and 0.5 lb of Crystal 40 (16), which is steeped.
+      {"Extract", "Steeped Ale", "5\nSteeped Ale\n\n6\n" + down15 + "\n0.5\n" + noHops},
+      // 8 lb of Pale 2-row (8) and 0.5 lb of Crystal 40.
+      {"All Grain", "Mashed Ale", "5\nMashed Ale\n" + down7 + "\n8\n" + down8 + "\n0.5\n" + noHops},
+      // 4 lb of Light syrup and 3 lb of Munich malt (13).
+      {"Partial Mash", "Half Mashed Ale",
+       "5\nHalf Mashed Ale\n\n4\n" + down7 + "\033[B\033[B\033[B\033[B\033[B\n3\n" + noHops},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ScratchFolder recipeFolder;
+    recipeFolder.copyAllFrom(dataFolder());
+    const CommandResult made = runCommand({formulatorBinary().string()}, c.keys, true, recipeFolder.path());
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::vector<std::string> recipe = import(recipeFolder.path() / "recipe.xml", c.name);
+    EXPECT_EQ(recipe[1], c.kind);
+    const std::string report = testsupport::readBytes(recipeFolder.path() / "recipe.prn");
+    EXPECT_NEAR(std::stod("0" + recipe[2]), reportFigure(report, "Starting gravity will be "), 0.001)
+        << "brewtarget's gravity against the formulator's\n"
+        << report;
+  }
+  // What the user's brewtarget left, and nothing of it once removed.
+  EXPECT_FALSE(brewtarget.leftovers().empty())
+      << "brewtarget no longer leaves its semaphore: drop the removal";
+  brewtarget.removeLeftovers();
+  EXPECT_TRUE(brewtarget.leftovers().empty());
+}
 
+TEST_F(BrewtargetImport, BrewtargetOpensTheRecipeWithItsIngredientsAndGravity) {
   // On the shipped tables: 6 lb of Light syrup (entry 1), 2 lb of Pale 2-row (8), half a pound of Crystal 40
   // (16) by "+"; Cascade (3) and E. K. Goldings (10) to boil; Cascade (1) and Saaz (12) to finish.
   tmux.start({formulatorBinary().string()}, folder.path());
@@ -138,17 +297,14 @@ TEST_F(BeerXmlImport, BrewtargetOpensTheRecipeWithItsIngredientsAndGravity) {
                {"How many gallons of wort will you make", {"0", "Enter"}}});
   EXPECT_EQ(tmux.waitForEnd().describe(), "exit status 0");
 
-  const CommandResult import = brewtarget.run({"--from-xml", (folder.path() / "recipe.xml").string()});
-  ASSERT_EQ(import.status, 0) << import.output;
-
-  const auto recipes =
-      brewtarget.rows("SELECT id, batch_size, og, boil_time FROM recipe WHERE name = '" + name + "'");
-  ASSERT_EQ(recipes.size(), 1u) << "the recipe keeps its name";
-  const std::string id = recipes[0].at(0);
-  EXPECT_NEAR(std::stod(recipes[0].at(1)), 5 * kLitresPerGallon, 0.001);
-  EXPECT_EQ(std::stod(recipes[0].at(3)), 60);
+  const std::vector<std::string> recipe = import(folder.path() / "recipe.xml", name);
+  const std::string id = recipe.at(0);
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(recipe.at(1), "Partial Mash");  // Pale 2-row is mashed, the syrup is extract
+  EXPECT_NEAR(std::stod(recipe.at(3)), 5 * kLitresPerGallon, 0.001);
+  EXPECT_EQ(std::stod(recipe.at(4)), 60);
   const std::string report = testsupport::readBytes(folder.path() / "recipe.prn");
-  EXPECT_NEAR(std::stod(recipes[0].at(2)), reportFigure(report, "Starting gravity will be "), 0.001)
+  EXPECT_NEAR(std::stod(recipe.at(2)), reportFigure(report, "Starting gravity will be "), 0.001)
       << "brewtarget's gravity against the formulator's";
 
   std::map<std::string, std::pair<double, std::string>> fermentables;
