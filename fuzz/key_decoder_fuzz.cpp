@@ -1,6 +1,7 @@
 // Fuzzes the key decoder with arbitrary byte streams arriving at arbitrary times: every key it gives is a
-// key the programs understand, a pending Esc settles at its deadline, and bytes that arrive together
-// decode the same whether they come in one read or one byte at a time.
+// key the programs understand, a pending Esc, string or long sequence settles at its deadline, and bytes
+// that arrive together decode the same (keys and OSC replies) whether they come in one read or one byte at
+// a time.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,9 @@ void decodeSteps(const std::uint8_t* data, std::size_t size, KeyDecoder::Source 
     whole.feed(bytes, now, wholeOut);
     for (char b : bytes) bytewise.feed(std::string_view(&b, 1), now, bytewiseOut);
     if (auto due = whole.deadline(); due && *due != now + KeyDecoder::kEscapeDelay) std::abort();
+    const auto reply = whole.takeOscReply();
+    if (reply != bytewise.takeOscReply()) std::abort();
+    if (reply && reply->size() > KeyDecoder::kLongestReply) std::abort();
   }
   whole.finish(wholeOut);
   bytewise.finish(bytewiseOut);

@@ -199,6 +199,8 @@ struct EscapeParse {
   enum class Status { Complete, Incomplete, NotASequence } status;
   std::size_t length = 0;
   std::optional<DecodedInput> input;  // empty for a complete sequence that carries no key
+  // Complete: how the bytes after `length` are read (a long sequence's rest is skipped, a string's read).
+  KeyDecoder::Mode next = KeyDecoder::Mode::Keys;
 };
 
 EscapeParse incomplete() {
@@ -208,7 +210,15 @@ EscapeParse notASequence() {
   return {EscapeParse::Status::NotASequence, 0, std::nullopt};
 }
 
+// No key's sequence is longer; the rest of a longer one is skipped to its final byte, unstored.
 constexpr std::size_t kLongestSequence = 32;
+
+// The byte after ESC that opens a string: ESC ] is OSC; DCS, APC, PM and SOS are read the same way.
+std::optional<KeyDecoder::Mode> stringOpenedBy(char c) {
+  if (c == ']') return KeyDecoder::Mode::OscString;
+  if (c == 'P' || c == '_' || c == '^' || c == 'X') return KeyDecoder::Mode::OtherString;
+  return std::nullopt;
+}
 
 // `outerMods`: modifiers known from outside the sequence (an ESC in front of it means Alt).
 EscapeParse parseCsi(std::string_view s, int outerMods) {
@@ -217,13 +227,18 @@ EscapeParse parseCsi(std::string_view s, int outerMods) {
     if (s.size() < 4) return incomplete();
     return {EscapeParse::Status::Complete, 4, lookUp(kLinuxFunctionKeys, s[3], outerMods)};
   }
+  // A terminal's reports start with a private marker (< = > ?); no key's sequence does.
+  const bool report = s[2] >= '<' && s[2] <= '?';
   for (std::size_t j = 2; j < s.size(); ++j) {
     const auto c = static_cast<unsigned char>(s[j]);
-    if (j >= kLongestSequence) return notASequence();
-    if (c >= 0x30 && c <= 0x3F) continue;  // parameter bytes
+    if (j >= kLongestSequence) {
+      return {EscapeParse::Status::Complete, j, std::nullopt, KeyDecoder::Mode::LongSequence};
+    }
+    if (c >= 0x30 && c <= 0x3F) continue;                          // parameter bytes
+    if (c >= 0x20 && c <= 0x2F && (c != '$' || report)) continue;  // intermediate bytes
     const auto numbers = parameters(s.substr(2, j - 2));
     // rxvt marks modifiers with the final byte instead of a parameter: ^ Ctrl, $ Shift, @ Ctrl+Shift.
-    if (c == '~' || c == '^' || c == '$' || c == '@') {
+    if (!report && (c == '~' || c == '^' || c == '$' || c == '@')) {
       const int mods = c == '^'   ? kCtrl
                        : c == '$' ? kShift
                        : c == '@' ? (kCtrl | kShift)
@@ -232,7 +247,9 @@ EscapeParse parseCsi(std::string_view s, int outerMods) {
     }
     if (c >= 0x40 && c <= 0x7E) {
       std::optional<DecodedInput> in;
-      if (c == 'Z') {
+      if (report) {
+        // a mouse report, a cursor position or mode report: no key
+      } else if (c == 'Z') {
         in = key(keys::extended(keys::kShiftTab));
       } else if (c >= 'a' && c <= 'd') {
         in = letterKey(static_cast<char>(c - 'a' + 'A'), kShift | outerMods);  // rxvt's Shift+arrows
@@ -271,6 +288,13 @@ std::optional<DecodedInput> altChord(unsigned char c) {
 // Alt+arrow that way) the sequence's key with Alt. Otherwise an ESC that starts no sequence is Esc.
 EscapeParse parseEscape(std::string_view s, bool altChords, bool final) {
   if (s.size() < 2) return incomplete();
+  if (auto string = stringOpenedBy(s[1])) {
+    // With nothing after it in time, the opener was Alt held with that key.
+    if (s.size() > 2) return {EscapeParse::Status::Complete, 2, std::nullopt, *string};
+    if (!final) return incomplete();
+    if (!altChords) return notASequence();
+    return {EscapeParse::Status::Complete, 2, altChord(static_cast<unsigned char>(s[1]))};
+  }
   if (s[1] == '[' || s[1] == 'O') {
     EscapeParse e = s[1] == '[' ? parseCsi(s, 0) : parseSs3(s, 0);
     // "ESC [" or "ESC O" with nothing after it in time is Alt+[ or Alt+O.
@@ -285,7 +309,7 @@ EscapeParse parseEscape(std::string_view s, bool altChords, bool final) {
     if (s[2] != '[' && s[2] != 'O') return notASequence();
     const EscapeParse inner = s[2] == '[' ? parseCsi(s.substr(1), kAlt) : parseSs3(s.substr(1), kAlt);
     if (inner.status == EscapeParse::Status::Complete)
-      return {EscapeParse::Status::Complete, inner.length + 1, inner.input};
+      return {EscapeParse::Status::Complete, inner.length + 1, inner.input, inner.next};
     return inner.status == EscapeParse::Status::Incomplete && !final ? incomplete() : notASequence();
   }
   if (auto chord = altChord(static_cast<unsigned char>(s[1])))
@@ -334,7 +358,7 @@ void KeyDecoder::feed(std::string_view bytes, Nanos now, std::vector<DecodedInpu
 }
 
 void KeyDecoder::expire(Nanos now, std::vector<DecodedInput>& out) {
-  if (!pending_.empty() && now >= lastByte_ + kEscapeDelay) decode(out, true);
+  if (deadline() && now >= lastByte_ + kEscapeDelay) decode(out, true);
 }
 
 void KeyDecoder::finish(std::vector<DecodedInput>& out) {
@@ -342,8 +366,73 @@ void KeyDecoder::finish(std::vector<DecodedInput>& out) {
 }
 
 std::optional<Nanos> KeyDecoder::deadline() const {
-  if (pending_.empty()) return std::nullopt;
+  if (pending_.empty() && mode_ == Mode::Keys) return std::nullopt;
   return lastByte_ + kEscapeDelay;
+}
+
+std::optional<std::string> KeyDecoder::takeOscReply() {
+  return std::exchange(oscReply_, std::nullopt);
+}
+
+void KeyDecoder::endString(bool whole) {
+  if (whole && mode_ == Mode::OscString && !oscTooLong_) oscReply_ = oscText_;
+  oscText_.clear();
+  oscTooLong_ = false;
+  mode_ = Mode::Keys;
+}
+
+// Inside a long sequence or a string: consumes its bytes from the start of `s` and says how many. The mode
+// is back to Keys when it has ended; a byte that ends it without belonging to it is left to be a key.
+std::size_t KeyDecoder::skip(std::string_view s, bool final) {
+  std::size_t i = 0;
+  for (; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (mode_ == Mode::LongSequence) {
+      if (b >= 0x40 && b <= 0x7E) {
+        mode_ = Mode::Keys;
+        return i + 1;
+      }
+      if (b < 0x20 || b > 0x7E) {  // a control byte cuts it short and is read as itself
+        mode_ = Mode::Keys;
+        return i;
+      }
+      continue;
+    }
+    if (b == 0x07) {  // BEL
+      endString(true);
+      return i + 1;
+    }
+    if (b == 0x1B) {
+      if (i + 1 == s.size()) {
+        if (!final) return i;  // the ST may be on its way
+        endString(false);
+        return i + 1;
+      }
+      if (s[i + 1] == '\\') {
+        endString(true);
+        return i + 2;
+      }
+      endString(false);  // an ESC that starts something else
+      return i;
+    }
+    if (b == 0x18 || b == 0x1A) {  // CAN and SUB cancel a string
+      endString(false);
+      return i + 1;
+    }
+    if (b == 0x03) {  // the break key is never swallowed
+      endString(false);
+      return i;
+    }
+    if (mode_ == Mode::OscString && !oscTooLong_) {
+      if (oscText_.size() < kLongestReply) {
+        oscText_.push_back(static_cast<char>(b));
+      } else {
+        oscTooLong_ = true;
+        oscText_.clear();
+      }
+    }
+  }
+  return i;
 }
 
 // With `final`, nothing more will complete what is pending: an unfinished sequence is an Esc followed by
@@ -352,6 +441,12 @@ void KeyDecoder::decode(std::vector<DecodedInput>& out, bool final) {
   std::size_t i = 0;
   const std::string_view s = pending_;
   while (i < s.size()) {
+    if (mode_ != Mode::Keys) {
+      const std::size_t taken = skip(s.substr(i), final);
+      i += taken;
+      if (mode_ != Mode::Keys) break;  // the rest of it has not arrived yet
+      continue;
+    }
     const auto b = static_cast<unsigned char>(s[i]);
     if (b != 13) {
       const bool lineFeedEndsLine = b == 10 && afterCarriageReturn_;
@@ -367,6 +462,7 @@ void KeyDecoder::decode(std::vector<DecodedInput>& out, bool final) {
       if (e.status == EscapeParse::Status::Complete) {
         if (e.input) out.push_back(*e.input);
         i += e.length;
+        mode_ = e.next;
       } else {
         out.push_back(character(27));
         ++i;
@@ -415,6 +511,7 @@ void KeyDecoder::decode(std::vector<DecodedInput>& out, bool final) {
         break;
     }
   }
+  if (final && mode_ != Mode::Keys) endString(false);  // nothing more of it will come in time
   pending_.erase(0, i);
 }
 

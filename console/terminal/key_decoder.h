@@ -29,9 +29,17 @@ struct DecodedInput {
 //
 // At a terminal, an ESC that the next byte follows at once is Alt held with that key (the terminal sends
 // Alt+x as ESC x); keys read from a file or pipe have no timing, so there an ESC is always Esc.
+//
+// What a terminal sends that is not a key is consumed whole and gives nothing: control sequences of any
+// length, and the strings OSC (ESC ]), DCS (ESC P), APC (ESC _), PM (ESC ^) and SOS (ESC X) up to their
+// BEL or ST (ESC \). A string that stops short (nothing more arrives within the Esc delay, CAN or SUB, or an
+// ESC that starts something else) is dropped; Ctrl+C inside one ends it and still breaks. These are consumed
+// as they arrive and never stored, so an endless one costs no memory; only the text of an OSC string up to
+// kLongestReply bytes is kept, for the owner that asked the terminal (takeOscReply).
 class KeyDecoder {
  public:
   static constexpr Nanos kEscapeDelay = std::chrono::milliseconds(25);
+  static constexpr std::size_t kLongestReply = 256;
   enum class Source { Terminal, Redirected };
 
   explicit KeyDecoder(Source source = Source::Terminal) : altChords_(source == Source::Terminal) {}
@@ -43,12 +51,26 @@ class KeyDecoder {
   void finish(std::vector<DecodedInput>& out);
   // When `expire` has something to settle, or nothing when no bytes are pending.
   std::optional<Nanos> deadline() const;
+  // The text of the newest whole OSC string that arrived since the last call (what stands between "ESC ]"
+  // and its BEL or ST, such as "11;rgb:0000/0000/0000", a terminal's answer to "ESC ] 11 ; ?"), or nothing.
+  // It is handed over once; an OSC string longer than kLongestReply is consumed without being kept.
+  std::optional<std::string> takeOscReply();
+
+  // How a byte is being read: as the start of a key, inside a control sequence too long to be one (skipped
+  // to its final byte), or inside a string (an OSC string, whose text is kept, or one of the others).
+  enum class Mode { Keys, LongSequence, OscString, OtherString };
 
  private:
   void decode(std::vector<DecodedInput>& out, bool final);
+  std::size_t skip(std::string_view s, bool final);
+  void endString(bool whole);
 
   bool altChords_;
   std::string pending_;  // bytes not yet decoded: an incomplete sequence or character
+  Mode mode_ = Mode::Keys;
+  std::string oscText_;  // the OSC string read so far, while it fits kLongestReply
+  bool oscTooLong_ = false;
+  std::optional<std::string> oscReply_;
   Nanos lastByte_{0};
   bool afterCarriageReturn_ = false;  // a line feed right after a carriage return ends the same line
 };

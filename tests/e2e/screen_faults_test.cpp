@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/fixture.h"
@@ -110,6 +112,54 @@ TEST_F(ScreenFaults, KeysTypedUnderTheSizeNoticeAreNotTaken) {
   session.waitForText("*Break*");
   const ProgramEnd end = session.pressUntilEnd("Space");
   EXPECT_EQ(end.code, 130) << end.describe();
+}
+
+// Bytes as they come from the terminal, not as keys tmux would translate.
+void sendBytes(TmuxSession& session, std::string_view bytes) {
+  std::vector<std::string> args = {"send-keys", "-t", "e2e", "-H"};
+  for (const char b : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(b));
+    args.emplace_back(hex);
+  }
+  session.tmux(args);
+}
+
+// A terminal's reply or a long sequence arriving while an answer is typed is consumed whole: the answer
+// holds only what was typed around it.
+TEST_F(ScreenFaults, TerminalRepliesNeverLandInAnAnswer) {
+  std::string longSequence = "\x1b[";
+  for (int k = 0; k < 17; ++k) longSequence += "99;";
+  longSequence += "99~";
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"an OSC reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+      {"an OSC reply ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\"},
+      {"a DCS reply", "\x1bP1$r0;1m\x1b\\"},
+      {"an APC string", "\x1b_Gi=31;OK\x1b\\"},
+      {"a control sequence of 18 parameters", longSequence},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TmuxSession session;
+    session.start({formulatorBinary().string()}, folder.path());
+    session.waitForText("How many gallons of wort will you make");
+    session.sendKeys({"Enter"});
+    session.waitForText("Enter name of beer > ?");
+    session.type("Pale");
+    session.waitForText("? Pale");
+    sendBytes(session, c.bytes);
+    session.type("Ale");
+    const Capture typed = session.waitForText("? PaleAle");
+    EXPECT_FALSE(typed.contains("rgb") || typed.contains("99;") || typed.contains("$r") ||
+                 typed.contains("Gi="))
+        << typed.text();
+    session.sendKeys({"Enter"});
+    session.waitForText("The following ingredients are available for homebrewing:");
+    EXPECT_FALSE(session.programEnd().has_value());
+  }
 }
 
 TEST_F(ScreenFaults, SuspendAndResumeRedrawExactly) {

@@ -182,7 +182,106 @@ TEST(KeyDecoder, UnknownOrBrokenSequencesNeverLeakAsText) {
       {"\x1b[<0;3;4Mx", "'x'"},             // a mouse report
       // an ESC or control byte cuts a sequence short: Esc, then what was typed
       {"\x1b[1\x1b[A", "Esc '[' '1' Up"},
+      // a terminal's reports carry no key, whatever their final byte
+      {"\x1b[?1;2cx", "'x'"},
+      {"\x1b[?2004;2$yx", "'x'"},
+      {"\x1b[>41;354;0cx", "'x'"},
   });
+}
+
+std::string repeated(std::string_view part, std::size_t times) {
+  std::string text;
+  for (std::size_t k = 0; k < times; ++k) text += part;
+  return text;
+}
+
+// Replies and strings a terminal sends while an answer is typed are consumed whole: none of their text is
+// a key, and what was typed around them stays in order.
+TEST(KeyDecoder, TerminalStringsAndLongSequencesAreConsumedWhole) {
+  expectDecoded({
+      // OSC, ended by BEL or by ST
+      {"Pale\x1b]11;rgb:0000/0000/0000\x07"
+       "Ale",
+       "'P' 'a' 'l' 'e' 'A' 'l' 'e'"},
+      {"a\x1b]11;rgb:ffff/ffff/ffff\x1b\\b", "'a' 'b'"},
+      {"\x1b]0;a title with \x01 and \x7f inside\x07x", "'x'"},
+      // DCS, APC, PM and SOS
+      {"\x1bP1$r0;1m\x1b\\x", "'x'"},
+      {"\x1bP>|xterm(390)\x1b\\x", "'x'"},
+      {"\x1b_Gi=31;OK\x1b\\x", "'x'"},
+      {"\x1b^private\x1b\\x", "'x'"},
+      {"\x1bXstart of string\x1b\\x", "'x'"},
+      // control sequences of any length
+      {"\x1b[" + repeated("99;", 17) + "99~Ale", "'A' 'l' 'e'"},
+      {"\x1b[" + repeated("1;", 5000) + "1mx", "'x'"},
+      {"\x1b\x1b[" + repeated("9;", 40) + "Ax", "'x'"},
+      // a string that stops short is dropped: cancelled, cut by an ESC that starts a key, or by the end
+      {"\x1b]0;abc\x18x", "'x'"},
+      {"\x1bPabc\x1ax", "'x'"},
+      {"\x1b]0;abc\x1b[Ax", "Up 'x'"},
+      {"\x1b]11;rgb:00", ""},
+      {"\x1bP" + repeated("abcdefgh", 100000), ""},
+      // the break key inside one still breaks
+      {"\x1b]0;abc\x03x", "Break 'x'"},
+      // an opener with nothing after it in time is Alt held with that key
+      {"\x1b]", "M-]"},
+      {"\x1bP", "M-p"},
+      {"\x1b_", "M--"},
+      {"\x1bX", "M-x"},
+  });
+}
+
+TEST(KeyDecoder, StringsEndAtSilenceAndJoinAcrossReads) {
+  struct Timed {
+    std::vector<std::pair<std::string, milliseconds>> parts;  // bytes, and when they arrive
+    const char* keys;
+  };
+  const Timed cases[] = {
+      // the rest of a reply within the delay: still one string
+      {{{"\x1b]11;rgb:00", milliseconds(0)}, {"00/0000/0000\x07x", milliseconds(10)}}, "'x'"},
+      {{{"\x1bPabc\x1b", milliseconds(0)}, {"\\x", milliseconds(10)}}, "'x'"},
+      {{{"\x1b[" + repeated("5;", 30), milliseconds(0)}, {repeated("5;", 30) + "~x", milliseconds(10)}},
+       "'x'"},
+      // nothing for longer than the delay: the string is over, what follows is typed
+      {{{"\x1b]11;rgb:00", milliseconds(0)}, {"xy\x07z", milliseconds(100)}}, "'x' 'y' #7 'z'"},
+      {{{"\x1b[" + repeated("5;", 30), milliseconds(0)}, {"1x", milliseconds(100)}}, "'1' 'x'"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    std::vector<DecodedInput> out;
+    for (const auto& [bytes, at] : c.parts) decoder.feed(bytes, at, out);
+    decoder.finish(out);
+    EXPECT_EQ(describe(out), c.keys) << "first part: " << testing::PrintToString(c.parts.front().first);
+  }
+}
+
+// The owner that asked the terminal for its background gets the reply's text once; nothing else does.
+TEST(KeyDecoder, OscReplyIsHandedToItsOwner) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  EXPECT_FALSE(decoder.takeOscReply());
+  decoder.feed("a\x1b]11;rgb:1a1a/2b2b/3c3c\x1b\\b", Nanos{0}, out);
+  EXPECT_EQ(decoder.takeOscReply(), "11;rgb:1a1a/2b2b/3c3c");
+  EXPECT_FALSE(decoder.takeOscReply());
+  EXPECT_EQ(describe(out), "'a' 'b'");
+
+  // the newest whole one; strings of the other kinds, cut-short ones and overlong ones are not replies
+  decoder.feed("\x1b]10;rgb:0/0/0\x07\x1b]11;rgb:f/f/f\x07", Nanos{0}, out);
+  EXPECT_EQ(decoder.takeOscReply(), "11;rgb:f/f/f");
+  for (const std::string& bytes : {std::string("\x1bP11;rgb:f/f/f\x1b\\"), std::string("\x1b]11;rgb:f\x18"),
+                                   "\x1b]" + std::string(KeyDecoder::kLongestReply + 1, 'x') + "\x07"}) {
+    decoder.feed(bytes, Nanos{0}, out);
+    EXPECT_FALSE(decoder.takeOscReply()) << testing::PrintToString(bytes);
+  }
+  decoder.feed("\x1b]" + std::string(KeyDecoder::kLongestReply, 'x') + "\x07", Nanos{0}, out);
+  EXPECT_EQ(decoder.takeOscReply(), std::string(KeyDecoder::kLongestReply, 'x'));
+
+  // a reply cut off by silence is none, and the next one is read whole
+  decoder.feed("\x1b]11;rgb:0", Nanos{0}, out);
+  decoder.expire(milliseconds(100), out);
+  decoder.feed("0/0/0\x07\x1b]11;rgb:1/1/1\x07", milliseconds(100), out);
+  EXPECT_EQ(decoder.takeOscReply(), "11;rgb:1/1/1");
+  EXPECT_EQ(describe(out), "'a' 'b' '0' '/' '0' '/' '0' #7");
 }
 
 TEST(KeyDecoder, Utf8CharactersMapToCodePage437) {
