@@ -109,6 +109,9 @@ std::vector<DataFault> dataFaults() {
                     std::string("Path/File access error") + kLoaderSite, 1});
     rows.push_back({"a megabyte of NUL bytes", file, Setup::Contents, std::string(1 << 20, '\0'),
                     "Item too long in " + f + " (at most 65536 characters)" + kLoaderSite, 1});
+    rows.push_back({"a name one character too long", file, Setup::Contents,
+                    "1\r\n\"" + std::string(65537, 'N') + "\"\r\n",
+                    "Item too long in " + f + " (at most 65536 characters)" + kLoaderSite, 1});
     rows.push_back({"a 100,000-character name", file, Setup::Contents,
                     "1\r\n\"" + std::string(100000, 'N') + "\"\r\n",
                     "Item too long in " + f + " (at most 65536 characters)" + kLoaderSite, 1});
@@ -235,6 +238,9 @@ TEST(RecipeListFaults, EndlessOrBlockingListsEndInTheirReport) {
        "Path/File access error in module", "keldrim: recipe.lst: not a regular file but a named pipe"},
       {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
        "Path/File access error in module", "keldrim: recipe.lst: not a regular file but a character device"},
+      {"a line one character too long", [](const fs::path& p) { writeBytes(p, std::string(65537, 'L')); },
+       "Line too long in recipe.lst (at most 65536 characters) in module",
+       "keldrim: recipe.lst: a line longer than 65536 characters"},
       {"a line of 70,000 characters", [](const fs::path& p) { writeBytes(p, std::string(70000, 'L')); },
        "Line too long in recipe.lst (at most 65536 characters) in module",
        "keldrim: recipe.lst: a line longer than 65536 characters"},

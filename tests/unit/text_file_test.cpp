@@ -124,10 +124,23 @@ TEST(TextFileItems, DelimiterRules) {
       {"CP437 bytes as stored", "\xB0\xDB\x80,\x01", {"\xB0\xDB\x80", "\x01"}, true},
       {"a line with a trailing comma leaves an empty item", "x,\r\n", {"x", ""}, true},
       {"spaces before the end", "x   ", {"x"}, true},
+      // The longest item, in each of the three ways an item is read.
+      {"an unquoted text of the longest length",
+       std::string(TextFile::kLongestText, 'u') + ",z",
+       {std::string(TextFile::kLongestText, 'u'), "z"},
+       true},
+      {"a quoted text of the longest length",
+       "\"" + std::string(TextFile::kLongestText, 'q') + "\",z",
+       {std::string(TextFile::kLongestText, 'q'), "z"},
+       true},
+      {"a number field of the longest length",
+       std::string(TextFile::kLongestText - 1, '0') + "7,8",
+       {whole(7), whole(8)},
+       true},
   };
   TempDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
+    SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes.substr(0, 60)));
     writeBytes(dir.file("items.dat"), c.bytes);
     Harness h("KAVROLIN");
     std::vector<std::string> got, want;
@@ -219,6 +232,9 @@ TEST(TextFileLines, LineRules) {
        79},
       {"CR LF split across buffer refills", "ab\r\ncd\r\n", {"ab", "cd"}, 3},
       {"one-byte buffer", "ab\r\n\"c\"\r\n", {"ab", "\"c\""}, 1},
+      {"a line of the longest length",
+       std::string(TextFile::kLongestText, 'x') + "\r\ny",
+       {std::string(TextFile::kLongestText, 'x'), "y"}},
   };
   TempDir dir;
   for (const Case& c : cases) {
