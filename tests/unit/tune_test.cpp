@@ -107,15 +107,17 @@ TEST(TuneSchedule, EdgeCases) {
       {"T120L8C0", notes({1047}, 130, 18)},
       {"MLT32L1C", {{1047, 4500}}},
       {"MLT32L1C........", {{1047, 8977}}},
-      // The shortest note: the silence part rounds to 0 and is left out.
+      // The shortest note, by the default length or its own: the silence part rounds to 0 and is left out.
       {"T255L64C", {{1047, 6}}},
+      {"T255C64", {{1047, 6}}},
       // Sharps and flats.
       {"O4C#D-C+", notes({1109, 1109, 1109}, 262, 37)},
       {"O4B-A#G-", notes({1865, 1865, 1480}, 262, 37)},
-      // Pauses: P4 at tempo 120 is 300 ticks; dots lengthen a pause; P0 does nothing.
+      // Pauses: P4 at tempo 120 is 300 ticks, P64 the shortest; dots lengthen a pause; P0 does nothing.
       {"T120P4", {{0, 300}}},
       {"T120P4.", {{0, 450}}},
       {"P0", {}},
+      {"P64", {{0, 18}}},
       {"P0..C", notes({1047}, 262, 37)},
       // Note numbers: 1 is C of octave 0, 84 is B of octave 6, 0 is a rest of the default length.
       {"N1N84", notes({65, 7902}, 262, 37)},
