@@ -146,6 +146,24 @@ TEST(KeyDecoder, CharacterKeys) {
       {"\x1a", "Suspend"},
       {std::string("\0", 1), ""},  // Ctrl+Space has no PC character
       {"\x1b[Z", "#0+15"},         // Shift+Tab
+      // The rest of the keypad in application mode: its digits and signs.
+      {"\x1bOp", "'0'"},
+      {"\x1bOq", "'1'"},
+      {"\x1bOr", "'2'"},
+      {"\x1bOs", "'3'"},
+      {"\x1bOt", "'4'"},
+      {"\x1bOu", "'5'"},
+      {"\x1bOv", "'6'"},
+      {"\x1bOw", "'7'"},
+      {"\x1bOx", "'8'"},
+      {"\x1bOy", "'9'"},
+      {"\x1bOj", "'*'"},
+      {"\x1bOk", "'+'"},
+      {"\x1bOm", "'-'"},
+      {"\x1bOn", "'.'"},
+      {"\x1bOo", "'/'"},
+      {"\x1bOl", "','"},
+      {"\x1bOX", "'='"},
   });
 }
 
