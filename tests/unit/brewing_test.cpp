@@ -76,6 +76,7 @@ TEST(Brewing, BitteringUnits) {
       {"no hops", {}, 0},
       {"1 oz of 5.0 for 60 minutes", {{5, 1, 60}}, 5},
       {"30 minutes counts half", {{5, 1, 30}}, 2.5f},
+      {"75 minutes counts as 60", {{5, 1, 75}}, 5},
       {"90 minutes counts as 60", {{5, 1, 90}}, 5},
       {"2 oz of 6.5 for 60 minutes", {{6.5f, 2, 60}}, 13},
       {"0 minutes add nothing", {{5, 1, 0}}, 0},
