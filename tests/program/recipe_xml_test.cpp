@@ -73,11 +73,15 @@ Listed reportIngredients(const std::string& report, const std::string& header) {
   return lines;
 }
 
+// The units BeerXML counts in, the test's own figures: a constant of the program's that is wrong shows.
+constexpr double kKilogramsInAPound = 0.45359237;
+constexpr double kKilogramsInAnOunce = 0.028349523125;
+
 // The document's fermentables and hops printed through the report's templates, amounts back in its units.
 Listed documentMalts(const pugi::xml_node& recipe) {
   Listed lines;
   for (pugi::xml_node malt : recipe.child("FERMENTABLES").children("FERMENTABLE")) {
-    const auto pounds = static_cast<float>(malt.child("AMOUNT").text().as_double() / kKilogramsPerPound);
+    const auto pounds = static_cast<float>(malt.child("AMOUNT").text().as_double() / kKilogramsInAPound);
     lines.push_back(con::formatUsing("\\              \\ ##.##", {malt.child_value("NAME"), pounds}).text);
   }
   return lines;
@@ -86,7 +90,7 @@ Listed documentMalts(const pugi::xml_node& recipe) {
 Listed documentHops(const pugi::xml_node& recipe) {
   Listed lines;
   for (pugi::xml_node hop : recipe.child("HOPS").children("HOP")) {
-    const auto ounces = static_cast<float>(hop.child("AMOUNT").text().as_double() / kKilogramsPerOunce);
+    const auto ounces = static_cast<float>(hop.child("AMOUNT").text().as_double() / kKilogramsInAnOunce);
     lines.push_back(con::formatUsing("\\              \\ ##.##    ##",
                                      {hop.child_value("NAME"), ounces, hop.child("TIME").text().as_int()})
                         .text);
@@ -132,6 +136,17 @@ TEST(RecipeXml, FollowsTheReportSectionBySection) {
   EXPECT_EQ(documentHops(recipes[2]),
             (Listed{"Hallertau         1.00    60", "Cascade           0.25    60",
                     "Cascade           0.50     5", "Saaz              1.00     0"}));
+  // The amounts themselves, in kilograms to the document's eight places.
+  std::vector<double> kilograms;
+  for (const char* list : {"FERMENTABLES", "HOPS"}) {
+    for (pugi::xml_node entry : recipes[2].child(list).children())
+      kilograms.push_back(entry.child("AMOUNT").text().as_double());
+  }
+  const std::vector<double> want = {6 * kKilogramsInAPound,    1.5 * kKilogramsInAPound,
+                                    1 * kKilogramsInAnOunce,   0.25 * kKilogramsInAnOunce,
+                                    0.5 * kKilogramsInAnOunce, 1 * kKilogramsInAnOunce};
+  ASSERT_EQ(kilograms.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(kilograms[i], want[i], 0.6e-8) << "amount " << i;
   // The finishing Cascade takes its alpha from hop.dat; Saaz has none there.
   const pugi::xml_node finishingCascade = recipes[2].child("HOPS").find_child(
       [](pugi::xml_node hop) { return std::string(hop.child_value("TIME")) == "5"; });
