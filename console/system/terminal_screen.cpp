@@ -67,7 +67,8 @@ void TerminalScreen::finish(const Screen& model) {
   // the top, so the prompt comes right below it. Automatic margins are off meanwhile, so a full last column
   // does not wrap.
   const MarginStrings& margins = session_->margins();
-  const std::string frame = margins.off + styledScreenText(model, session_->depth()) + margins.on;
+  const std::string frame =
+      margins.off + styledScreenText(model, session_->depth(), session_->strings().glyphs) + margins.on;
   session_->write(session_->hasAlternateScreen() ? frame : session_->strings().cursorTo(0, 0) + frame);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "console/system/signals.h"
 #include "console/system/terminfo_strings.h"
@@ -21,9 +22,20 @@ bool lineFeedMovesDownOnly() {
   return (modes.c_oflag & OPOST) == 0 || (modes.c_oflag & ONLCR) == 0;
 }
 
+std::string_view environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+// Whether the terminal takes UTF-8, as the locale the C library would choose says.
+bool utf8Locale() {
+  return localeIsUtf8(environmentValue("LC_ALL"), environmentValue("LC_CTYPE"), environmentValue("LANG"));
+}
+
 }  // namespace
 
-// No locale is set: the frame writer encodes its glyphs as UTF-8 itself, and numbers and messages keep the
+// No locale is set: the frame writer encodes its glyphs itself, as UTF-8 or, where the locale's variables
+// name another character set, as ASCII and the terminal's line-drawing set; numbers and messages keep the
 // "C" conventions. (A character-type locale would map its 128 KiB table into every run for nothing.)
 std::unique_ptr<TerminalSession> TerminalSession::open(bool keyboardIsTerminal) {
   if (!loadDescription(STDOUT_FILENO)) return nullptr;
@@ -36,7 +48,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(bool keyboardIsTerminal) 
     quiet->makeRaw(true);
   }
   const ColourDepth depth = describedDepth();
-  std::optional<TerminalStrings> strings = describedStrings(depth, lineFeedMovesDownOnly());
+  std::optional<TerminalStrings> strings = describedStrings(depth, lineFeedMovesDownOnly(), utf8Locale());
   if (!strings) {
     if (quiet) quiet->restore();
     unloadDescription();

@@ -100,7 +100,7 @@ MarginStrings describedMargins() {
   return {};
 }
 
-std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeedMovesDownOnly) {
+std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeedMovesDownOnly, bool utf8) {
   const std::string cup = capability("cup");
   TerminalStrings s;
   s.clear = paddedCapability("clear");
@@ -150,6 +150,10 @@ std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeed
   s.cursorVeryVisible = paddedCapability("cvvis");
   if (const std::string shape = capability("Ss"); !shape.empty()) {
     s.cursorShape = [shape](int which) { return padded(tiparm(shape.c_str(), which)); };
+  }
+  if (!utf8) {
+    s.glyphs = GlyphEncoding::withoutUtf8(capability("acsc"), paddedCapability("smacs"),
+                                          paddedCapability("rmacs"), paddedCapability("enacs"), s.reset);
   }
   return s;
 }

@@ -35,6 +35,8 @@ MarginStrings describedMargins();
 
 // What the frame writer needs, or nothing when the terminal cannot place its cursor or clear its screen.
 // `lineFeedMovesDownOnly`: output processing is off, so a line feed can serve as "one row down".
-std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeedMovesDownOnly);
+// `utf8`: the locale says the terminal takes UTF-8; else glyphs are ASCII and the description's
+// line-drawing set.
+std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeedMovesDownOnly, bool utf8);
 
 }  // namespace con::term

@@ -24,8 +24,8 @@ struct CursorPlace {
 // The cells a motion may pass over by writing them again.
 class PassableCells {
  public:
-  // The glyph that, written at `row`, `col` in the pen's style, leaves the cell looking as it should;
-  // nothing where writing it would change what the cell shows.
+  // The glyph that, written at `row`, `col` in the pen's style, leaves the cell looking as it should (its
+  // UTF-8 form is what is written); nothing where writing it would change what the cell shows.
   virtual std::optional<char32_t> glyphToPass(int row, int col) const = 0;
 
  protected:

@@ -57,8 +57,9 @@ int lastRowShowingSomething(const Screen& screen) {
 }
 }  // namespace
 
-std::string styledScreenText(const Screen& screen, ColourDepth depth) {
-  std::string text;
+std::string styledScreenText(const Screen& screen, ColourDepth depth, const GlyphEncoding& glyphs) {
+  std::string text = glyphs.start();
+  CharacterSet set = CharacterSet::Normal;
   const int rows = lastRowShowingSomething(screen);
   for (int row = 1; row <= rows; ++row) {
     bool first = true;
@@ -69,8 +70,10 @@ std::string styledScreenText(const Screen& screen, ColourDepth depth) {
       if (first || style != current) text += sgrFor(style, depth);
       first = false;
       current = style;
-      appendUtf8(text, cp437ToUnicode(cell.ch));
+      glyphs.append(text, glyphs.shown(cell.ch), set);
     }
+    text += glyphs.normal(set);
+    set = CharacterSet::Normal;
     text += "\x1b[0m\r\n";
   }
   return text;

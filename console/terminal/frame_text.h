@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/core/screen.h"
+#include "console/terminal/glyph_encoding.h"
 #include "console/terminal/palette.h"
 
 namespace con::term {
@@ -16,7 +17,8 @@ std::string sgrFor(const CellStyle& style, ColourDepth depth);
 
 // The rows of glyphs in their colours, each ended by an attribute reset, carriage return and line feed: the
 // last frame repainted on the normal screen after the program has left the alternate one. Blank rows at the
-// bottom are left out, so the shell's prompt follows what the screen showed.
-std::string styledScreenText(const Screen& screen, ColourDepth depth);
+// bottom are left out, so the shell's prompt follows what the screen showed. Each row ends in the normal
+// character set.
+std::string styledScreenText(const Screen& screen, ColourDepth depth, const GlyphEncoding& glyphs = {});
 
 }  // namespace con::term

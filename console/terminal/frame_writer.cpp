@@ -7,8 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "console/core/cp437.h"
-
 namespace con::term {
 namespace {
 
@@ -147,7 +145,7 @@ void FrameWriter::invalidate() {
 }
 
 std::string FrameWriter::release() {
-  std::string out = strings_.defaultColours + strings_.reset;
+  std::string out = strings_.glyphs.normal(state_.set) + strings_.defaultColours + strings_.reset;
   if (hasCursorShape() && insertShape_) out += strings_.cursorShape(0);
   if (visibility_ != 1) out += strings_.cursorNormal;
   invalidate();
@@ -171,7 +169,7 @@ std::string FrameWriter::update(const Screen& model) {
   TerminalState start = state_;
   const bool fromBlank = !shownValid_;
   if (fromBlank) {
-    out += strings_.defaultColours + strings_.reset + strings_.clear;
+    out += strings_.glyphs.start() + strings_.defaultColours + strings_.reset + strings_.clear;
     start = TerminalState{PenStyle{CellStyle{}, true}, CursorPlace{0, 0}};
     shown_.assign(kCells, StyledGlyph{});
     changed = changedCells(frame);
@@ -189,7 +187,7 @@ FrameWriter::Frame FrameWriter::frameOf(const Screen& model) const {
   frame.cells.resize(kCells);
   for (int index = 0; index < kCells; ++index) {
     const Cell& cell = model.at(1 + index / Screen::kCols, 1 + index % Screen::kCols);
-    frame.cells[index] = StyledGlyph{cp437ToUnicode(cell.ch), styleOf(cell, depth_)};
+    frame.cells[index] = StyledGlyph{strings_.glyphs.shown(cell.ch), styleOf(cell, depth_)};
   }
   // Insert mode shows another cursor shape; a terminal that cannot change shapes gets its very visible one.
   frame.insert = model.cursorVisible() && model.insertCursor();
@@ -349,10 +347,13 @@ void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
       drawing.after.cursor != CursorPlace{row, col}) {
     drawing.bytes += writer_.sgr_.reset();
     pen.style = writer_.sgr_.afterReset();
+    drawing.after.set = strings_.glyphs.setAfter(writer_.sgr_.reset(), drawing.after.set);
   }
   moveTo(drawing, CursorPlace{row, col});
   const StyledGlyph& wanted = frame_.cells[index];
-  drawing.bytes += writer_.sgr_.change(pen, wanted.style, frame_.inkUnseen(index));
+  const std::string change = writer_.sgr_.change(pen, wanted.style, frame_.inkUnseen(index));
+  drawing.bytes += change;
+  drawing.after.set = strings_.glyphs.setAfter(change, drawing.after.set);
   if (clearsRowEnd(drawing, row, col)) {
     drawing.bytes += strings_.clearRowEnd;
     // What else a cleared cell keeps differs between terminals: its foreground is taken as not known.
@@ -364,7 +365,7 @@ void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
     return;  // the cursor stays
   }
   if (corner && strings_.cornerScrolls) drawing.bytes += strings_.marginsOff;
-  appendUtf8(drawing.bytes, wanted.glyph);
+  strings_.glyphs.append(drawing.bytes, wanted.glyph, drawing.after.set);
   if (corner && strings_.cornerScrolls) drawing.bytes += strings_.marginsOn;
   canvas_.set(index, StyledGlyph{wanted.glyph, pen.style});
   // After the terminal's last column the cursor waits to wrap: where it is depends on the terminal.
@@ -375,21 +376,24 @@ void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
 void FrameWriter::Painter::moveTo(Drawing& drawing, CursorPlace to) {
   // A cell may be written through where it shows as it should and would still in the pen's style.
   struct WrittenThrough final : PassableCells {
-    WrittenThrough(const Frame& frame, const Canvas& canvas, const CellStyle& pen)
-        : frame(frame), canvas(canvas), pen(pen) {}
+    WrittenThrough(const Frame& frame, const Canvas& canvas, const CellStyle& pen,
+                   const GlyphEncoding& glyphs, CharacterSet set)
+        : frame(frame), canvas(canvas), pen(pen), glyphs(glyphs), set(set) {}
     std::optional<char32_t> glyphToPass(int row, int col) const override {
       const int index = row * Screen::kCols + col;
       const StyledGlyph& shown = canvas[index];
       if (frame.differs(index, shown) || frame.differs(index, StyledGlyph{shown.glyph, pen}))
         return std::nullopt;
-      return shown.glyph;
+      return glyphs.passable(shown.glyph, set);
     }
     const Frame& frame;
     const Canvas& canvas;
     const CellStyle& pen;
+    const GlyphEncoding& glyphs;
+    CharacterSet set;
   };
   const PenStyle& pen = drawing.after.pen;
-  const WrittenThrough passable(frame_, canvas_, pen.style);
+  const WrittenThrough passable(frame_, canvas_, pen.style, strings_.glyphs, drawing.after.set);
   const Motion motion = writer_.motion_.cheapest(drawing.after.cursor, to, pen.known ? &passable : nullptr);
   drawing.bytes += motion.bytes;
   for (int c = motion.from; c < motion.to; ++c) {

@@ -20,10 +20,12 @@ struct StyledGlyph {
   bool operator==(const StyledGlyph&) const = default;
 };
 
-// The pen's style and the cursor's place as the terminal has them while an update is written.
+// The pen's style, the cursor's place and the character set as the terminal has them while an update is
+// written.
 struct TerminalState {
   PenStyle pen;
   CursorPlace cursor;
+  CharacterSet set = CharacterSet::Normal;
 };
 
 class FrameWriter {

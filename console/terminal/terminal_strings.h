@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "console/terminal/glyph_encoding.h"
+
 namespace con::term {
 
 // Rows and columns count from 0; a string left empty (or a function left unset) is a capability the
@@ -33,6 +35,7 @@ struct TerminalStrings {
   std::string marginsOff, marginsOn;
   std::string cursorHidden, cursorNormal, cursorVeryVisible;
   std::function<std::string(int shape)> cursorShape;  // unset where the shape cannot be chosen
+  GlyphEncoding glyphs;                               // UTF-8 unless the locale says otherwise
 };
 
 }  // namespace con::term

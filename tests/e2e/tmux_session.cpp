@@ -154,8 +154,21 @@ bool Capture::sameLook(const Capture& other) const {
   return true;
 }
 
+namespace {
+// A cell of DEC's line-drawing set as it looks: tmux's captures give such cells as their byte, shifted out.
+std::string lineDrawn(char byte) {
+  static const std::map<char, std::string> glyphs = {
+      {'j', "\u2518"}, {'k', "\u2510"}, {'l', "\u250c"}, {'m', "\u2514"}, {'n', "\u253c"},
+      {'q', "\u2500"}, {'t', "\u251c"}, {'u', "\u2524"}, {'v', "\u2534"}, {'w', "\u252c"},
+      {'x', "\u2502"}, {'a', "\u2592"}, {'0', "\u2588"}};
+  const auto found = glyphs.find(byte);
+  return found == glyphs.end() ? std::string(1, byte) : found->second;
+}
+}  // namespace
+
 Capture parseCapture(std::string_view text, int width, int height) {
   Capture capture;
+  bool lineDrawing = false;
   StyledCell style;
   std::vector<StyledCell> row;
   StyledCell unreported;
@@ -175,10 +188,13 @@ Capture parseCapture(std::string_view text, int width, int height) {
     } else if (c == '\n') {
       endRow();
       ++i;
+    } else if (c == 0x0e || c == 0x0f) {
+      lineDrawing = c == 0x0e;
+      ++i;
     } else {
       const std::size_t n = std::min(utf8Length(c), text.size() - i);
       StyledCell cell = style;
-      cell.glyph = std::string(text.substr(i, n));
+      cell.glyph = lineDrawing && n == 1 ? lineDrawn(text[i]) : std::string(text.substr(i, n));
       row.push_back(std::move(cell));
       i += n;
     }
@@ -402,7 +418,8 @@ std::string TmuxSession::tmux(const std::vector<std::string>& arguments) {
 
 namespace {
 // A detached session of the options' size in `folder`; what follows it is the pane's command, started through
-// env with the terminal type, the leak checker's suppressions and the options' extra variables.
+// env with the terminal type, a UTF-8 locale (whatever the tests run under), the leak checker's suppressions
+// and the options' extra variables, which may set another locale.
 std::vector<std::string> newSession(const std::filesystem::path& folder,
                                     const TmuxSession::Options& options) {
   std::vector<std::string> args = {"new-session", "-d",
@@ -411,8 +428,9 @@ std::vector<std::string> newSession(const std::filesystem::path& folder,
                                    "-y",          std::to_string(options.height),
                                    "-c",          folder.string(),
                                    "--"};
-  args.insert(args.end(), {"/usr/bin/env", "TERM=" + options.term,
-                           "LSAN_OPTIONS=suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"});
+  args.insert(args.end(),
+              {"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_CTYPE", "LANG=C.UTF-8", "TERM=" + options.term,
+               "LSAN_OPTIONS=suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"});
   args.insert(args.end(), options.environment.begin(), options.environment.end());
   return args;
 }

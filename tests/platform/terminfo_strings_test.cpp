@@ -31,7 +31,7 @@ TEST(TerminfoStrings, AttributesGoOffAloneOnlyWhereTheDescriptionIsPlainSgr) {
       std::printf("terminal type %s is not installed here; its case is left out\n", c.term);
       continue;
     }
-    const std::optional<TerminalStrings> strings = describedStrings(describedDepth(), true);
+    const std::optional<TerminalStrings> strings = describedStrings(describedDepth(), true, true);
     unloadDescription();
     ASSERT_TRUE(strings.has_value());
     EXPECT_EQ(strings->boldOff, c.offAlone ? "\x1b[22m" : "");

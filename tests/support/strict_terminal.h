@@ -58,13 +58,16 @@ class StrictTerminal {
         lineFeed();
       } else if (ch == 0x07) {
         ++bells;
-      } else if (ch == 0x0f) {
-        // back to the normal character set
+      } else if (ch == 0x0f || ch == 0x0e) {
+        shifted_ = ch == 0x0e;  // the second character set (G1), or back to the first
       } else if (ch < 0x20 || ch == 0x7f) {
         confuse("control byte " + std::to_string(ch));
       } else {
         const std::size_t length = ch < 0x80 ? 1 : ch < 0xe0 ? 2 : ch < 0xf0 ? 3 : 4;
-        glyph(bytes.substr(i - 1, length));
+        if (ch >= 0x80) ++highBytes;
+        const bool lineDrawing = shifted_ ? g1LineDrawing_ : g0LineDrawing_;
+        glyph(lineDrawing && length == 1 ? lineDrawingGlyph(static_cast<char>(ch))
+                                         : bytes.substr(i - 1, length));
         i += length - 1;
       }
     }
@@ -88,7 +91,8 @@ class StrictTerminal {
   std::string confusion;  // the first thing it could not follow; "" when none
   int scrolls = 0;
   int bells = 0;
-  std::size_t rewrites = 0;  // glyphs written over the same glyph: a colour changed, or passed over
+  std::size_t rewrites = 0;   // glyphs written over the same glyph: a colour changed, or passed over
+  std::size_t highBytes = 0;  // bytes of 128 or more among the glyphs
   bool cursorVisible = true, cursorBlinks = false;
   int cursorShape = 0;
   bool alternateScreen = false;
@@ -110,8 +114,13 @@ class StrictTerminal {
       absolute(row_ - 1, col_);
       return at + 2;
     }
-    if (kind == '=' || kind == '>') return at + 2;                                    // the keypad's modes
-    if (kind == '(' && at + 2 < bytes.size() && bytes[at + 2] == 'B') return at + 3;  // ASCII as G0
+    if (kind == '=' || kind == '>') return at + 2;  // the keypad's modes
+    if ((kind == '(' || kind == ')') && at + 2 < bytes.size() &&
+        (bytes[at + 2] == 'B' || bytes[at + 2] == '0')) {
+      // ASCII or DEC's line-drawing set as the first (G0) or second (G1) character set
+      (kind == '(' ? g0LineDrawing_ : g1LineDrawing_) = bytes[at + 2] == '0';
+      return at + 3;
+    }
     if (kind != '[') {
       confuse(std::string("escape ") + kind);
       return at + 2;
@@ -275,6 +284,40 @@ class StrictTerminal {
     }
   }
 
+  // DEC's line-drawing set, as xterm draws it: the lines and corners, the checkerboard and the block.
+  static std::string lineDrawingGlyph(char byte) {
+    switch (byte) {
+      case 'j':
+        return "\u2518";
+      case 'k':
+        return "\u2510";
+      case 'l':
+        return "\u250c";
+      case 'm':
+        return "\u2514";
+      case 'n':
+        return "\u253c";
+      case 'q':
+        return "\u2500";
+      case 't':
+        return "\u251c";
+      case 'u':
+        return "\u2524";
+      case 'v':
+        return "\u2534";
+      case 'w':
+        return "\u252c";
+      case 'x':
+        return "\u2502";
+      case 'a':
+        return "\u2592";
+      case '0':
+        return "\u2588";
+      default:
+        return std::string(1, byte);
+    }
+  }
+
   void lineFeed() {
     if (row_ + 1 < options_.lines) {
       ++row_;
@@ -291,6 +334,7 @@ class StrictTerminal {
   int row_ = 0, col_ = 0;
   bool pending_ = false;  // the last column written: the next glyph goes to the start of the next row
   bool margins_ = true;
+  bool g0LineDrawing_ = false, g1LineDrawing_ = false, shifted_ = false;
   std::pair<int, int> saved_{0, 0};  // the cursor on the normal screen while the alternate one shows
 };
 

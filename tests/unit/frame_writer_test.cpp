@@ -68,12 +68,6 @@ StrictTerminal terminalOf(int lines, int cols, bool waitsAtLastColumn, bool back
   return StrictTerminal({lines, cols, waitsAtLastColumn, backgroundErase});
 }
 
-std::string glyphOf(std::uint8_t code) {
-  std::string text;
-  appendUtf8(text, cp437ToUnicode(code));
-  return text;
-}
-
 StrictTerminal::Style emulated(const CellStyle& style) {
   return {style.foreground, style.background, style.bold, style.blink, style.reverse};
 }
@@ -87,13 +81,17 @@ bool looksAsWanted(const StrictTerminal::Cell& shown, const StrictTerminal::Cell
          shown.style.background == wanted.style.background && shown.style.blink == wanted.style.blink;
 }
 
-// Where the terminal and the model part, or "" when the terminal shows what the model does.
-std::string difference(const StrictTerminal& terminal, const Screen& model, ColourDepth depth) {
+// Where the terminal and the model part, or "" when the terminal shows what the model does (each glyph as
+// `glyphs` shows it).
+std::string difference(const StrictTerminal& terminal, const Screen& model, ColourDepth depth,
+                       const GlyphEncoding& glyphs = {}) {
   if (terminal.confused()) return "the terminal could not follow: " + terminal.confusion;
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const Cell& cell = model.at(row, col);
-      const StrictTerminal::Cell wanted{glyphOf(cell.ch), emulated(styleOf(cell, depth))};
+      std::string glyph;
+      appendUtf8(glyph, glyphs.shown(cell.ch));
+      const StrictTerminal::Cell wanted{glyph, emulated(styleOf(cell, depth))};
       const bool underCursor = model.cursorVisible() && row == model.row() && col == model.visibleCol();
       if (!looksAsWanted(terminal.at(row - 1, col - 1), wanted, underCursor)) {
         return "cell " + std::to_string(row) + "," + std::to_string(col) + " differs";
@@ -109,6 +107,26 @@ std::string difference(const StrictTerminal& terminal, const Screen& model, Colo
   return {};
 }
 
+// How glyphs reach the terminal: UTF-8, or without it an xterm's line-drawing set (designated as the first
+// set, no full block), the Linux console's (shifted in and out) or none.
+enum class Glyphs { Utf8, XtermLines, ConsoleLines, Ascii };
+
+GlyphEncoding encodingOf(Glyphs glyphs, const TerminalStrings& strings) {
+  const char* xtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  switch (glyphs) {
+    case Glyphs::Utf8:
+      return {};
+    case Glyphs::XtermLines:
+      return GlyphEncoding::withoutUtf8(xtermAcsc, "\x1b(0", "\x1b(B", "", strings.reset);
+    case Glyphs::ConsoleLines:
+      return GlyphEncoding::withoutUtf8("00aajjkkllmmnnqqttuuvvwwxx", "\x0e", "\x0f", "\x1b)0",
+                                        strings.reset);
+    case Glyphs::Ascii:
+      return GlyphEncoding::withoutUtf8("", "", "", "", strings.reset);
+  }
+  return {};
+}
+
 TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
   struct Case {
     const char* name;
@@ -118,19 +136,33 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     bool fewStrings;   // only absolute moves
     bool plainExtras;  // attributes off alone, the row-end clear
     bool backgroundErase;
+    Glyphs glyphs;
   };
   const Case cases[] = {
-      {"256 colours, 80 x 25", ColourDepth::Colours256, 25, 80, true, false, false, false},
-      {"256 colours, larger terminal", ColourDepth::Colours256, 30, 100, true, false, false, false},
-      {"monochrome, 80 x 25", ColourDepth::Monochrome, 25, 80, true, false, false, false},
-      {"corner scrolls unless margins are off", ColourDepth::Colours256, 25, 80, false, false, false, false},
-      {"only the absolute move", ColourDepth::Colours256, 25, 80, true, true, false, false},
-      {"256 colours, plain SGR, row ends cleared", ColourDepth::Colours256, 25, 80, true, false, true, true},
-      {"256 colours, plain SGR, larger terminal", ColourDepth::Colours256, 30, 100, true, false, true, true},
-      {"8 colours, plain SGR, no background erase", ColourDepth::Colours8, 25, 80, true, false, true, false},
+      {"256 colours, 80 x 25", ColourDepth::Colours256, 25, 80, true, false, false, false, Glyphs::Utf8},
+      {"256 colours, larger terminal", ColourDepth::Colours256, 30, 100, true, false, false, false,
+       Glyphs::Utf8},
+      {"monochrome, 80 x 25", ColourDepth::Monochrome, 25, 80, true, false, false, false, Glyphs::Utf8},
+      {"corner scrolls unless margins are off", ColourDepth::Colours256, 25, 80, false, false, false, false,
+       Glyphs::Utf8},
+      {"only the absolute move", ColourDepth::Colours256, 25, 80, true, true, false, false, Glyphs::Utf8},
+      {"256 colours, plain SGR, row ends cleared", ColourDepth::Colours256, 25, 80, true, false, true, true,
+       Glyphs::Utf8},
+      {"256 colours, plain SGR, larger terminal", ColourDepth::Colours256, 30, 100, true, false, true, true,
+       Glyphs::Utf8},
+      {"8 colours, plain SGR, no background erase", ColourDepth::Colours8, 25, 80, true, false, true, false,
+       Glyphs::Utf8},
       {"monochrome, plain SGR, no background erase", ColourDepth::Monochrome, 25, 80, true, false, true,
-       false},
-      {"plain SGR, corner scrolls", ColourDepth::Colours256, 25, 80, false, false, true, true},
+       false, Glyphs::Utf8},
+      {"plain SGR, corner scrolls", ColourDepth::Colours256, 25, 80, false, false, true, true, Glyphs::Utf8},
+      {"no UTF-8, xterm's line drawing", ColourDepth::Colours256, 25, 80, true, false, true, true,
+       Glyphs::XtermLines},
+      {"no UTF-8, the console's line drawing", ColourDepth::Colours8, 25, 80, true, false, true, false,
+       Glyphs::ConsoleLines},
+      {"no UTF-8, line drawing, only the reset", ColourDepth::Colours256, 25, 80, true, false, false, false,
+       Glyphs::ConsoleLines},
+      {"no UTF-8, no line drawing", ColourDepth::Colours256, 25, 80, false, false, false, false,
+       Glyphs::Ascii},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +177,8 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
       strings.carriageReturn = strings.down = strings.up = strings.left = "";
     }
     if (c.plainExtras) strings = withPlainExtras(std::move(strings), c.backgroundErase);
+    strings.glyphs = encodingOf(c.glyphs, strings);
+    const GlyphEncoding glyphs = strings.glyphs;
     // Formatting a motion from the terminal's description is slow: each one is made once, however often
     // it is used.
     std::map<std::string, int> made;
@@ -167,7 +201,7 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
 
     Screen model;
     terminal.play(writer.update(model));
-    ASSERT_EQ(difference(terminal, model, c.depth), "");
+    ASSERT_EQ(difference(terminal, model, c.depth, glyphs), "");
     for (int round = 0; round < 300; ++round) {
       const int changes = round % 10 == 0 ? 400 : 1 + pick(6);
       for (int k = 0; k < changes; ++k) {
@@ -194,8 +228,9 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
       model.setCursorVisible(pick(3) != 0);
       model.setInsertCursor(pick(4) == 0);
       terminal.play(writer.update(model));
-      ASSERT_EQ(difference(terminal, model, c.depth), "") << "round " << round;
+      ASSERT_EQ(difference(terminal, model, c.depth, glyphs), "") << "round " << round;
     }
+    EXPECT_EQ(terminal.highBytes == 0, c.glyphs != Glyphs::Utf8);
     EXPECT_EQ(terminal.scrolls, 0);
     EXPECT_GT(made.size(), 100u);
     for (const auto& [motion, times] : made) EXPECT_EQ(times, 1) << motion;
@@ -203,9 +238,10 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     terminal.play(writer.release() + csi("1;1H") + csi("5m") + "junk");
     EXPECT_TRUE(terminal.cursorVisible);
     EXPECT_EQ(terminal.cursorShape, 0);
+    EXPECT_EQ(terminal.rowText(0).substr(0, 4), "junk") << "the normal character set back";
     model.at(3, 3).ch = 'Q';
     terminal.play(writer.update(model));
-    EXPECT_EQ(difference(terminal, model, c.depth), "");
+    EXPECT_EQ(difference(terminal, model, c.depth, glyphs), "");
   }
 }
 
@@ -506,6 +542,30 @@ TEST(FrameWriter, ARowEndOfBlanksIsClearedWhereTheClearGivesItsLook) {
     second.at(5, 1).ch = 'S';
     second.at(5, 2).ch = 'o';
     EXPECT_EQ(testsupport::printable(secondUpdate(writer, first, second)), c.expected);
+  }
+}
+
+// Without UTF-8 a letter and the line drawn by the same byte in the other set look different: the writer
+// never passes over a cell in the set it is not in, and every glyph is one ASCII byte.
+TEST(FrameWriter, WithoutUtf8CellsArePassedOnlyInTheirOwnSet) {
+  for (const Glyphs kind : {Glyphs::XtermLines, Glyphs::ConsoleLines}) {
+    TerminalStrings strings = withPlainExtras(xtermStrings(true), true);
+    strings.glyphs = encodingOf(kind, strings);
+    const GlyphEncoding glyphs = strings.glyphs;
+    FrameWriter writer(std::move(strings), ColourDepth::Colours256);
+    StrictTerminal terminal = terminalOf(25, 80, true);
+    Screen model;
+    model.setCursorVisible(false);
+    // A line with a letter in it, and a word with a line in it.
+    const char first[] = {'\xC4', 'x', '\xC4', ' ', ' ', 'q', '\xC4', 'q'};
+    for (int col = 0; col < 8; ++col) model.at(5, 10 + col).ch = static_cast<std::uint8_t>(first[col]);
+    terminal.play(writer.update(model));
+    ASSERT_EQ(difference(terminal, model, ColourDepth::Colours256, glyphs), "");
+    const char second[] = {'\xC5', 'x', '\xC5', ' ', ' ', 'j', '\xC4', 'j'};
+    for (int col = 0; col < 8; ++col) model.at(5, 10 + col).ch = static_cast<std::uint8_t>(second[col]);
+    terminal.play(writer.update(model));
+    EXPECT_EQ(difference(terminal, model, ColourDepth::Colours256, glyphs), "");
+    EXPECT_EQ(terminal.highBytes, 0u);
   }
 }
 
