@@ -5,15 +5,16 @@
 namespace {
 
 constexpr con::ProgramHelp kHelp = {
-    "Design beer recipes on an 80 x 25 text screen: pick malts, boiling hops and finishing hops and see the\n"
-    "original gravity, colour, bitterness, hop flavour and aroma; each recipe is written to recipe.prn and\n"
-    "can be printed.\n"
+    "Design beer recipes on an 80 x 25 text screen: pick malts, boiling hops and finishing hops and see the "
+    "original gravity, colour, bitterness, hop flavour and aroma.\n"
     "\n"
-    "It takes no other arguments. It reads malt.dat, hop.dat and finhop.dat from the current folder and\n"
-    "writes recipe.prn there; the installed sample files are in " SAMPLE_DIR ".\n",
+    "It takes no other arguments. It reads malt.dat, hop.dat and finhop.dat from the current folder and "
+    "writes each recipe there as recipe.prn (the report, which it can also print) and recipe.xml (the same "
+    "recipe in BeerXML, for other brewing programs), replaced together under the lock file .recipe.lock. "
+    "The installed sample files are in " SAMPLE_DIR ".\n",
     ", 130 after the break key (Ctrl+C)",
-    "; PRINTER (or LPDEST), the\n"
-    "print queue for the printer copy instead of the default; CUPS_SERVER, the print server",
+    "; PRINTER (or LPDEST), the print queue for the printer copy instead of the default; CUPS_SERVER, the "
+    "print server",
 };
 
 }  // namespace

@@ -5,11 +5,11 @@
 namespace {
 
 constexpr con::ProgramHelp kHelp = {
-    "A menu-driven guide to brewing beer at home on an 80 x 25 text screen: supplies, equipment, a list of\n"
+    "A menu-driven guide to brewing beer at home on an 80 x 25 text screen: supplies, equipment, a list of "
     "recipes, beer styles and where to buy, with short tunes.\n"
     "\n"
-    "It takes no other arguments. It reads recipe.lst from the current folder; the installed sample file is\n"
-    "in " SAMPLE_DIR ".\n",
+    "It takes no other arguments. It reads recipe.lst from the current folder and writes no file; the "
+    "installed sample file is in " SAMPLE_DIR ".\n",
     "",
     "",
 };

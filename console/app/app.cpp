@@ -79,23 +79,51 @@ std::string commandName(std::string_view moduleName) {
   return name;
 }
 
+std::string wrapLines(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view rest = text.substr(start, end - start);
+    start = end + 1;
+    const std::string indent(std::min(rest.find_first_not_of(' '), rest.size()), ' ');
+    std::string prefix;  // the first line has its own indentation; each continuation the same
+    while (prefix.size() + rest.size() > width && width > indent.size()) {
+      const std::size_t room = width - prefix.size();
+      const std::size_t lead = std::min(rest.find_first_not_of(' '), rest.size());
+      // The last space within the room, else (a word longer than the room) the first one after it.
+      std::size_t cut = rest.rfind(' ', room);
+      if (cut == std::string_view::npos || cut <= lead) cut = rest.find(' ', room);
+      if (cut == std::string_view::npos) break;
+      out += prefix;
+      out.append(rest.substr(0, cut)).push_back('\n');
+      rest.remove_prefix(cut);
+      rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+      prefix = indent;
+    }
+    out += prefix;
+    out.append(rest).push_back('\n');
+  }
+  return out;
+}
+
 std::string helpText(std::string_view name, const ProgramHelp& help) {
   const std::string n(name);
-  return "Usage: " + n + " [--help | --version]\n" + std::string(help.about) +
-         "With standard input or output redirected, keys are read from standard input and the last screen "
-         "is\n"
-         "written as text.\n"
-         "\n"
-         "  -h, --help     show this help and exit\n"
-         "  -V, --version  show the version and exit\n"
-         "\n"
-         "Exit status: 0 after a normal end, 1 after a fatal error (its reason on standard error),\n"
-         "2 for an argument it does not take" +
-         std::string(help.exitStatuses) +
-         ".\n"
-         "\n"
-         "Environment: TERM, the terminal's type (it must be able to place the cursor)" +
-         std::string(help.environment) + ".\nSee " + n + "(1).\n";
+  return wrapLines("Usage: " + n + " [--help | --version]\n" + std::string(help.about) +
+                       "With standard input or output redirected, keys are read from standard input and the "
+                       "last screen is written as text.\n"
+                       "\n"
+                       "  -h, --help     show this help and exit\n"
+                       "  -V, --version  show the version and exit\n"
+                       "\n"
+                       "Exit status: 0 after a normal end, 1 after a fatal error (its reason on standard "
+                       "error), 2 for an argument it does not take" +
+                       std::string(help.exitStatuses) +
+                       ".\n"
+                       "\n"
+                       "Environment: TERM, the terminal's type (it must be able to place the cursor)" +
+                       std::string(help.environment) + ".\nSee " + n + "(1).\n",
+                   kHelpWidth);
 }
 
 std::optional<int> answerCommandLine(const std::vector<std::string_view>& arguments, std::string_view name,

@@ -27,7 +27,11 @@ struct ProgramHelp {
   std::string_view environment;   // the variables besides TERM, as "; NAME, what it does" (or empty)
 };
 
-// The text of --help for the program `name`.
+// --help fits a terminal of 80 columns, leaving the last one free.
+inline constexpr std::size_t kHelpWidth = 79;
+// `text` with every line longer than `width` broken at spaces, its continuations as indented as it is.
+std::string wrapLines(std::string_view text, std::size_t width);
+// The text of --help for the program `name`, wrapped at kHelpWidth.
 std::string helpText(std::string_view name, const ProgramHelp& help);
 
 // As above, for a program's main: the command line takes only --help (-h) and --version (-V); any other

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
       for (const char* topic : {"current folder", "/share/", "Exit status", "TERM", "--version"}) {
         EXPECT_NE(run.output.find(topic), std::string::npos) << topic;
       }
+      // The programs need an 80-column terminal, and so does their help.
+      std::istringstream lines(run.output);
+      for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     }
     for (const char* option : {"--version", "-V"}) {
       const CommandResult run = runCommand({p.path, option});
@@ -112,7 +116,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     }
   }
   const CommandResult formulator = runCommand({formulatorBinary().string(), "--help"});
-  for (const char* variable : {"PRINTER", "CUPS_SERVER", "130"}) {
+  // Every file it writes.
+  for (const char* variable : {"PRINTER", "CUPS_SERVER", "130", "recipe.prn", "recipe.xml", ".recipe.lock"}) {
     EXPECT_NE(formulator.output.find(variable), std::string::npos) << variable;
   }
 }
