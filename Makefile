@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 # The builds below are make's children too: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps run-deps programs build seed run guide test lint bench fuzz install package clean
+.PHONY: all deps run-deps programs build seed run guide test lint bench fuzz install package clean screenshots
 
 all: build
 
@@ -33,6 +33,12 @@ programs: run-deps
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The README's pictures: each program's main screens drawn from the programs themselves into docs/.
+screenshots: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target screenshots
+	@$(BUILD)/tests/screenshots/screenshots data docs
 
 # Starts a program in build/run/, seeded with the shipped data files that are missing there.
 $(RUNDIR):
