@@ -97,7 +97,7 @@ class PosixStagedFile final : public StagedFile {
   std::optional<device::Failure> finish() override {
     // On disk before it takes the name, so not even a power cut leaves an empty or partial file there.
     const int synced = ::fsync(file_.fd()) == 0 || errno == EINVAL ? 0 : errno;
-    const std::optional<device::Failure> closed = file_.close();
+    std::optional<device::Failure> closed = file_.close();
     if (synced != 0) return fileFailure(synced, FileStep::Close);
     return closed;
   }
