@@ -331,12 +331,8 @@ double colorSrm(float maltColorUnits) {
   return 1.4922 * std::pow(static_cast<double>(maltColorUnits), 0.6859);
 }
 
-std::string beerXml(const Recipe& recipe) {
-  pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node entry = document.append_child("RECIPES").append_child("RECIPE");
+void appendRecipe(pugi::xml_node& recipes, const Recipe& recipe) {
+  pugi::xml_node entry = recipes.append_child("RECIPE");
   Adjustments adjustments;
   const int boilTime = boilMinutes(recipe);
   add(entry, "NAME", recipe.beerName.empty() ? kNoName : utf8(recipe.beerName));
@@ -367,10 +363,27 @@ std::string beerXml(const Recipe& recipe) {
     add(entry, "IBU", decimal(tinsethIbu(recipe), 1));
     add(entry, "IBU_METHOD", "Tinseth");
   }
+}
+
+pugi::xml_node startDocument(pugi::xml_document& document) {
+  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  return document.append_child("RECIPES");
+}
+
+std::string documentText(const pugi::xml_document& document) {
   std::string text;
   StringWriter writer(text);
   document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
   return text;
+}
+
+std::string beerXml(const Recipe& recipe) {
+  pugi::xml_document document;
+  pugi::xml_node recipes = startDocument(document);
+  appendRecipe(recipes, recipe);
+  return documentText(document);
 }
 
 }  // namespace formulator

@@ -7,6 +7,11 @@
 
 #include "formulator/recipe.h"
 
+namespace pugi {
+class xml_document;
+class xml_node;
+}  // namespace pugi
+
 namespace formulator {
 
 inline constexpr const char* kBeerXmlFileName = "recipe.xml";
@@ -41,5 +46,11 @@ double tinsethIbu(const Recipe& recipe);
 
 // The whole document for the sections the recipe holds so far, UTF-8, with its XML declaration.
 std::string beerXml(const Recipe& recipe);
+
+// The pieces of such a document, for one that holds several recipes (the library): the declaration and the
+// RECIPES element it gives back, one RECIPE appended to that for a recipe, and the document's text.
+pugi::xml_node startDocument(pugi::xml_document& document);
+void appendRecipe(pugi::xml_node& recipes, const Recipe& recipe);
+std::string documentText(const pugi::xml_document& document);
 
 }  // namespace formulator

@@ -35,26 +35,26 @@ bool fitsVolume(const std::string& answer) {
 // One recipe through the three screens and the print offer: what each screen made goes into the recipe once,
 // and the recipe as it then stands is saved. Gives back the volume the grain bill left.
 float designRecipe(con::Console& console, const IngredientTables& tables, const RecipeScreens& screens,
-                   float batchGallons, const std::string& beerName) {
+                   RecipeLibrary& library, float batchGallons, const std::string& beerName) {
   Recipe recipe{batchGallons, beerName, {}, {}, {}, {}};
   GrainBillMade bill = screens.grainBill(console, tables, recipe.batchGallons);
   const con::CalendarDate today = console.today();
   recipe.batchGallons = bill.batchGallons;
   recipe.malts = std::move(bill.malts);
   recipe.designedOn = {today.year, today.month, today.day};
-  screens.save(console, recipe);
+  screens.save(console, library, recipe);
   recipe.boilingHops = screens.boilingHops(console, tables, recipe.batchGallons);
-  screens.save(console, recipe);
+  screens.save(console, library, recipe);
   recipe.finishingHops = screens.finishingHops(console, tables, recipe.batchGallons);
-  screens.save(console, recipe);
+  screens.save(console, library, recipe);
   screens.printOffer(console);
   return recipe.batchGallons;
 }
 
 }  // namespace
 
-void saveSection(con::Console& console, const Recipe& recipe) {
-  saveRecipeFiles(console, recipe);
+void saveSection(con::Console& console, RecipeLibrary& library, const Recipe& recipe) {
+  saveRecipeFiles(console, library, recipe);
   waitToContinue(console);
 }
 
@@ -79,13 +79,15 @@ void runFormulator(con::Console& console) {
 void runFormulatorWith(con::Console& console, const RecipeScreens& screens) {
   console.setColor(con::colour::kYellow, con::colour::kBlack);
   const IngredientTables tables = loadIngredientTables(console);
+  RecipeLibrary library = RecipeLibrary::load(console);
   float batchGallons = kDefaultBatchGallons;
   std::string beerName;
   do {
     const TitleAnswers answers = showTitleAndAskVolume(console, beerName);
     batchGallons = answers.batchGallons;
     beerName = answers.beerName;
-    if (batchGallons > 0) batchGallons = designRecipe(console, tables, screens, batchGallons, beerName);
+    if (batchGallons > 0)
+      batchGallons = designRecipe(console, tables, screens, library, batchGallons, beerName);
   } while (batchGallons != 0);
   console.endProgram();
 }

@@ -8,6 +8,7 @@
 #include "console/facade/console.h"
 #include "formulator/ingredients.h"
 #include "formulator/recipe.h"
+#include "formulator/recipe_files.h"
 #include "formulator/screens.h"
 
 namespace formulator {
@@ -22,17 +23,18 @@ struct RecipeScreens {
   std::function<std::vector<RecipeHop>(con::Console&, const IngredientTables&, float)> boilingHops;
   std::function<std::vector<RecipeHop>(con::Console&, const IngredientTables&, float)> finishingHops;
   std::function<void(con::Console&)> printOffer;
-  // Called after each screen with the recipe as it then stands.
-  std::function<void(con::Console&, const Recipe&)> save;
+  // Called after each screen with the folder's library and the recipe as it then stands.
+  std::function<void(con::Console&, RecipeLibrary&, const Recipe&)> save;
 };
 
-// The program's save after a screen: both recipe files, then the key that ends the screen.
-void saveSection(con::Console& console, const Recipe& recipe);
+// The program's save after a screen: the recipe's files and the library, then the key that ends the screen.
+void saveSection(con::Console& console, RecipeLibrary& library, const Recipe& recipe);
 
 // The grain bill, boiling hops, finishing hops and print offer of the program itself, and saveSection.
 RecipeScreens standardScreens();
 
-// The program's entry; it returns only by ending the program.
+// The program's entry; it returns only by ending the program. The library of the folder is read first, after
+// the ingredient tables.
 void runFormulator(con::Console& console);
 void runFormulatorWith(con::Console& console, const RecipeScreens& screens);
 

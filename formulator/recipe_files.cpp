@@ -4,7 +4,9 @@
 #include "console/core/file_group.h"
 #include "console/core/printer.h"
 #include "console/core/text_file.h"
+#include "console/core/whole_file.h"
 #include "formulator/beer_xml.h"
+#include "formulator/recipe_library.h"
 #include "formulator/recipe_report.h"
 
 namespace formulator {
@@ -18,6 +20,7 @@ constexpr std::uint16_t kCreateOffset = 0x0C14;
 constexpr std::uint16_t kBoilingOffset = 0x0D3A;
 constexpr std::uint16_t kFinishingOffset = 0x0E06;
 constexpr std::uint16_t kPrintOffset = 0x0F52;
+constexpr std::uint16_t kLibraryOffset = 0x0B08;
 
 constexpr con::ErrorSite reportSite(std::uint16_t offset) {
   return {kLineLabel, kReportSegment, offset};
@@ -31,12 +34,42 @@ std::uint16_t sectionOffset(const Recipe& recipe) {
 
 }  // namespace
 
-void saveRecipeFiles(con::Console& console, const Recipe& recipe) {
+RecipeLibrary RecipeLibrary::load(con::Console& console) {
+  const con::ErrorSiteScope site(console, reportSite(kLibraryOffset));
+  const std::string name = kLibraryFileName;
+  con::WholeFile file = con::readWholeFile(console, name, kLargestLibrary);
+  RecipeLibrary library;
+  if (!file.found) return library;
+  constexpr const char* kUnreadable = "Recipe library cannot be read";
+  if (file.tooLarge) {
+    console.fatalError(kUnreadable, name + ": larger than " + kLargestLibraryText +
+                                        ", the most the formulator reads; it is kept as it is");
+  }
+  LibraryRead read = readLibrary(file.bytes);
+  if (!read.fault.empty())
+    console.fatalError(kUnreadable, name + ": " + read.fault + "; it is kept as it is");
+  library.recipes_ = std::move(read.recipes);
+  return library;
+}
+
+void RecipeLibrary::keep(const Recipe& recipe) {
+  if (!recipe.boilingHops || !holdsCurrent_) {
+    recipes_.push_back(recipe);
+    holdsCurrent_ = true;
+  } else {
+    recipes_.back() = recipe;
+  }
+}
+
+void saveRecipeFiles(con::Console& console, RecipeLibrary& library, const Recipe& recipe) {
   console.step();  // "Writing recipe to print file" is on the terminal while the disk works
   const con::ErrorSiteScope site(console, reportSite(sectionOffset(recipe)));
-  // The larger file first, so a disk that fills is met before the smaller one is begun.
+  library.keep(recipe);
+  // The larger files first, so a disk that fills is met before the smaller ones are begun.
   con::replaceFiles(console, kRecipeLockFileName,
-                    {{kBeerXmlFileName, beerXml(recipe)}, {kReportFileName, reportText(recipe)}});
+                    {{kLibraryFileName, libraryXml(library.recipes())},
+                     {kBeerXmlFileName, beerXml(recipe)},
+                     {kReportFileName, reportText(recipe)}});
 }
 
 void offerPrintout(con::Console& console) {

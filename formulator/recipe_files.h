@@ -1,6 +1,8 @@
-// The recipe's files: the only writer of recipe.prn and recipe.xml, and the printer copy read back from
-// recipe.prn.
+// The recipe's files: the only writer of recipe.prn, recipe.xml and the library recipes.xml, and the printer
+// copy read back from recipe.prn.
 #pragma once
+
+#include <vector>
 
 #include "console/facade/console.h"
 #include "formulator/recipe.h"
@@ -10,10 +12,29 @@ namespace formulator {
 // The lock file beside the recipe's files that every writer of them takes for the renames.
 inline constexpr const char* kRecipeLockFileName = ".recipe.lock";
 
-// Writes recipe.xml and recipe.prn for the recipe as it stands, both or neither (see con::replaceFiles), so
-// the two always describe one recipe: the heading and every section so far, whatever happened to the files in
-// between. A failure ends the run at the site of the last section the recipe holds, naming the file.
-void saveRecipeFiles(con::Console& console, const Recipe& recipe);
+// The recipes of the folder's library: those it held when the run began, then each recipe of this run.
+class RecipeLibrary {
+ public:
+  // The library of the current folder, empty when there is none. A library that cannot be read (see
+  // readLibrary, or larger than kLargestLibrary) ends the run before anything is written, with a line for
+  // standard error naming the file and what is wrong, so it is never overwritten.
+  static RecipeLibrary load(con::Console& console);
+
+  const std::vector<Recipe>& recipes() const { return recipes_; }
+  // Takes in the recipe as it now stands: one holding only its grain bill enters as the newest recipe; a
+  // later section brings the newest up to date.
+  void keep(const Recipe& recipe);
+
+ private:
+  std::vector<Recipe> recipes_;
+  bool holdsCurrent_ = false;  // the newest recipe is this run's
+};
+
+// Writes recipe.xml, recipe.prn and the library with the recipe as it stands, all or none (see
+// con::replaceFiles), so the three always describe the same recipes: the heading and every section so far,
+// whatever happened to the files in between. A failure ends the run at the site of the last section the
+// recipe holds, naming the file.
+void saveRecipeFiles(con::Console& console, RecipeLibrary& library, const Recipe& recipe);
 
 // Asks on row 23 whether to print; an answer beginning with "Y" or "y" copies the report's lines to the
 // printer, each with a line end, and then one form feed.

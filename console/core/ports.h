@@ -56,6 +56,8 @@ class FileHost : public FaultSink {
 
 class FileHostRef;
 struct NewVersion;
+struct WholeFile;
+WholeFile readWholeFile(FileHostRef host, const std::string& name, std::size_t largest);
 void replaceFiles(FileHostRef host, const std::string& lockName, const std::vector<NewVersion>& versions);
 void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
                   const std::vector<NewVersion>& versions);
@@ -73,6 +75,7 @@ class FileHostRef {
                            const std::vector<NewVersion>& versions);
   friend void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
                            const std::vector<NewVersion>& versions);
+  friend WholeFile readWholeFile(FileHostRef host, const std::string& name, std::size_t largest);
   FileHost& host_;
 };
 

@@ -448,9 +448,11 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
 
   ScratchFolder folder;
   copyData(folder.path());
-  // recipe.xml is written beside it and is the larger of the two, so the limit is set past that one.
+  // recipe.xml and the library are written beside it, so the limit is set past the largest of the three.
   const std::string grainDocument = readBytes(first.path() / "recipe.xml");
-  const std::string limit = std::to_string(std::max(grainSection.size(), grainDocument.size()) + 5);
+  const std::string grainLibrary = readBytes(first.path() / "recipes.xml");
+  const std::string limit =
+      std::to_string(std::max({grainSection.size(), grainDocument.size(), grainLibrary.size()}) + 5);
   const CommandResult run = runCommand({"/usr/bin/prlimit", "--fsize=" + limit, formulatorBinary().string()},
                                        "5\r\nBeer\r\n\x1bx\x1bx\x1bxn\r\n0\r\n", false, folder.path());
   EXPECT_EQ(run.status, 1);
@@ -460,6 +462,7 @@ TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
       << run.output;
   EXPECT_EQ(readBytes(folder.path() / "recipe.prn"), grainSection) << "the report as the grain bill left it";
   EXPECT_EQ(readBytes(folder.path() / "recipe.xml"), grainDocument) << "and recipe.xml with it";
+  EXPECT_EQ(readBytes(folder.path() / "recipes.xml"), grainLibrary) << "and the library with them";
 }
 
 // No print server at all: the offer ends in the printer's report, and recipe.prn keeps all three sections.

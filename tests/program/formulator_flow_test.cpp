@@ -61,8 +61,8 @@ RecipeScreens recordingScreens(Recorded& rec) {
       [&rec](con::Console&) { ++rec.printOffers; },
       // The files as the program writes them, without the key wait; the name reaches the report with the
       // grain section: its third line.
-      [&rec](con::Console& console, const Recipe& recipe) {
-        saveRecipeFiles(console, recipe);
+      [&rec](con::Console& console, RecipeLibrary& library, const Recipe& recipe) {
+        saveRecipeFiles(console, library, recipe);
         if (recipe.boilingHops) return;
         rec.grainBills.emplace_back(rec.grainBillsOffered.back(), reportLine(3));
       },

@@ -70,20 +70,21 @@ class ScreenRun {
     const con::CalendarDate today = console.today();
     gallons = made.batchGallons;
     recipe = Recipe{gallons, name, {today.year, today.month, today.day}, std::move(made.malts), {}, {}};
-    saveSection(console, recipe);
+    saveSection(console, library, recipe);
   }
   void boilingHops(con::Console& console) {
     recipe.batchGallons = gallons;
     recipe.boilingHops = runBoilingHops(console, tables, gallons);
-    saveSection(console, recipe);
+    saveSection(console, library, recipe);
   }
   void finishingHops(con::Console& console) {
     recipe.batchGallons = gallons;
     recipe.finishingHops = runFinishingHops(console, tables, gallons);
-    saveSection(console, recipe);
+    saveSection(console, library, recipe);
   }
 
   DataFolder folder;  // entered for the run, so the report lands there
+  RecipeLibrary library;
   Harness harness{kModuleName, true};
   std::vector<con::Screen> snapshots;
   IngredientTables tables = fixtureTables();

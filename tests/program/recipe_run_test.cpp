@@ -325,7 +325,8 @@ TEST(RecipeRun, ReportThatCannotBeCreatedEndsWithTheReport) {
   Recipe recipe{5.5f, "Pale Ale", {}, {}, {}, {}};
   EXPECT_EQ(harness.run([&](con::Console& console) {
     recipe.malts = runGrainBill(console, tables, recipe.batchGallons).malts;
-    saveSection(console, recipe);
+    RecipeLibrary library;
+    saveSection(console, library, recipe);
   }),
             con::exit_status::kFatal);
   EXPECT_NE(harness.text().find("Path/File access error in line 120 of module KAVROLIN at address "),
