@@ -99,7 +99,8 @@ std::optional<float> floatOf(const std::string& text) {
   char* end = nullptr;
   errno = 0;
   const float value = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+  // A float past the range is refused; one below it (a subnormal, which strtof flags too) is exact.
+  if (end != text.c_str() + text.size() || (errno == ERANGE && std::isinf(value))) return std::nullopt;
   return value;
 }
 
