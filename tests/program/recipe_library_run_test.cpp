@@ -138,5 +138,20 @@ TEST(RecipeLibraryRun, ALibraryItCannotReadIsNamedAndKeptWithNothingWritten) {
   }
 }
 
+// A library there that cannot be opened (a folder of that name) is not a missing one: the run ends with the
+// file's error, naming it, and no recipe is begun.
+TEST(RecipeLibraryRun, ALibraryThatCannotBeOpenedEndsTheRunNamingIt) {
+  DataFolder folder;
+  copyTables(folder);
+  std::filesystem::create_directory(folder.path() / kLibraryFileName);
+  Harness h(kModuleName, true);
+  h.terminal.script({"x"});
+  EXPECT_EQ(h.run(runFormulator), con::exit_status::kFatal) << h.text();
+  EXPECT_EQ(h.errorLine.substr(0, 13), "recipes.xml: ") << h.errorLine;
+  EXPECT_NE(h.text().find("Path/File access error in line 120 of module KAVROLIN"), std::string::npos)
+      << h.text();
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / kReportFileName));
+}
+
 }  // namespace
 }  // namespace formulator
