@@ -1,15 +1,17 @@
-// The guide under a locale without UTF-8: the title's frame and blocks come from the terminal's own
+// The programs under a locale without UTF-8: the guide's frame and blocks come from the terminal's own
 // line-drawing set, every other glyph is ASCII, the colours are those of a UTF-8 run, and no byte of 128 or
-// more reaches the terminal, on an xterm and on the Linux console's description.
+// more reaches the terminal, on an xterm and on the Linux console's description; a typed accented letter
+// is taken and shown as its nearest ASCII.
 #include <string>
 #include <thread>
 
 #include "tests/e2e/fixture.h"
+#include "tests/e2e/formulator_walk.h"
 
 namespace e2e {
 namespace {
 
-using GuideWithoutUtf8 = EndToEnd;
+using WithoutUtf8 = EndToEnd;
 
 // Whether every byte is below 128.
 bool allAscii(const std::string& bytes) {
@@ -19,7 +21,7 @@ bool allAscii(const std::string& bytes) {
   return true;
 }
 
-TEST_F(GuideWithoutUtf8, TitleMenuAndAListInTheTerminalsLineDrawing) {
+TEST_F(WithoutUtf8, GuideTitleMenuAndAListInTheTerminalsLineDrawing) {
   struct Case {
     const char* term;
     std::vector<std::string> locale;
@@ -73,6 +75,30 @@ TEST_F(GuideWithoutUtf8, TitleMenuAndAListInTheTerminalsLineDrawing) {
     EXPECT_FALSE(written.empty());
     EXPECT_TRUE(allAscii(written));
   }
+}
+
+TEST_F(WithoutUtf8, FormulatorShowsATypedAccentAsItsNearestAscii) {
+  TmuxSession::Options options;
+  options.term = "xterm-256color";
+  options.environment = {"LANG=C"};
+  tmux.start({formulatorBinary().string()}, folder.path(), options);
+  tmux.waitForText("How many gallons of wort will you make");
+  tmux.startRecording();
+  tmux.sendKeys({"Enter"});
+  tmux.waitForText("Enter name of beer > ?");
+  tmux.type("Caf\u00e9 Ale");  // as a UTF-8 terminal sends it, whatever the locale
+  tmux.waitForText("Enter name of beer > ? Cafe Ale");
+  tmux.sendKeys({"Enter"});
+  const Capture bill =
+      tmux.waitFor([](const Capture& c) { return c.at(4, 1).glyph == "X"; }, "the grain bill");
+  EXPECT_TRUE(bill.contains("Total number of pounds")) << bill.text();
+  tmux.sendKeys({"Escape"});
+  tmux.waitForText("press any key to continue");
+  tmux.sendKeys({"C-c"});
+  tmux.waitForText("Hit any key to return to system");
+  EXPECT_EQ(tmux.pressUntilEnd("x").describe(), "exit status 130");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(allAscii(tmux.recorded()));
 }
 
 }  // namespace
