@@ -69,6 +69,7 @@ class SystemTerminal final : public Terminal {
   term::Keyboard::Status input_ = term::Keyboard::Status::Open;
   bool finished_ = false;
   std::string outputFailure_;
+  std::string typedAtStart_;  // keys typed while the screen's start waited for the terminal's answers
 };
 
 SystemTerminal::SystemTerminal() {
@@ -78,6 +79,7 @@ SystemTerminal::SystemTerminal() {
   }
   if (screenIsTerminal_) {
     screen_ = term::TerminalScreen::open(keyboard_.isTerminal());
+    if (screen_) typedAtStart_ = screen_->takeTypedAtStart();
     if (!screen_) {
       const char* type = std::getenv("TERM");
       keyboard_.modes().restore();  // the message must read as a normal line
@@ -167,7 +169,11 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size
     if (input_ == term::Keyboard::Status::Open && room > 0) {
       // Each byte makes at most one key, so reading no more bytes than there is room keeps the bound.
       std::string bytes;
-      input_ = keyboard_.readAvailable(bytes, room);
+      if (!typedAtStart_.empty()) {
+        bytes = typedAtStart_.substr(0, room);
+        typedAtStart_.erase(0, bytes.size());
+      }
+      if (bytes.size() < room) input_ = keyboard_.readAvailable(bytes, room - bytes.size());
       decoder_.feed(bytes, steadyNow(), decoded);
       // Never stop inside a key's sequence: its rest might be taken for keys of its own when it comes late.
       while (input_ == term::Keyboard::Status::Open && decoder_.deadline() && !bytes.empty()) {

@@ -22,6 +22,8 @@ class TerminalScreen {
   void leave();                       // restore the terminal for a suspend
   void comeBack();                    // after a suspend or an outside stop: modes back, everything redrawn
   void bell();
+  // What was typed while the start waited for the terminal's answers, taken once.
+  std::string takeTypedAtStart() { return session_->takeTypedAtStart(); }
   // Restores the terminal for good and repaints the last frame on the normal screen.
   void finish(const Screen& model);
   // The terminal is too small for the screen and shows the size notice instead.

@@ -2,15 +2,19 @@
 // and left, and what a crash puts back.
 #include "console/system/terminal_session.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "console/system/signals.h"
 #include "console/system/terminfo_strings.h"
+#include "console/terminal/start_replies.h"
 
 namespace con::term {
 namespace {
@@ -30,6 +34,43 @@ std::string_view environmentValue(const char* name) {
 // Whether the terminal takes UTF-8, as the locale the C library would choose says.
 bool utf8Locale() {
   return localeIsUtf8(environmentValue("LC_ALL"), environmentValue("LC_CTYPE"), environmentValue("LANG"));
+}
+
+// How long the start waits for a terminal that answers neither question.
+constexpr std::chrono::milliseconds kReplyWait{100};
+
+// Whether standard input and output are the same terminal: then what is asked on one is answered on the
+// other.
+bool oneTerminal() {
+  struct stat in {
+  }, out{};
+  return ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(in.st_mode) &&
+         S_ISCHR(out.st_mode) && in.st_rdev == out.st_rdev;
+}
+
+// Asks the terminal for its default background and reads the answers, at most kReplyWait long (the device
+// attributes, asked second, end the wait on every terminal that answers anything). What was typed meanwhile
+// is kept in `typed` for the keyboard.
+std::optional<bool> askBackgroundBlack(const TerminalSession& session, std::string& typed) {
+  session.write(std::string(kStartQuestions));
+  const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
+  std::string bytes;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    const int ready = left.count() > 0 ? ::poll(&fd, 1, static_cast<int>(left.count()) + 1) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    char buffer[256];
+    const ssize_t n = ready > 0 && (fd.revents & POLLIN) ? ::read(STDIN_FILENO, buffer, sizeof buffer) : 0;
+    if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    const bool last = n <= 0;
+    StartReplies replies = readStartReplies(bytes, last);
+    if (replies.complete || last) {
+      typed = std::move(replies.others);
+      return replies.backgroundBlack;
+    }
+  }
 }
 
 }  // namespace
@@ -56,6 +97,11 @@ std::unique_ptr<TerminalSession> TerminalSession::open(bool keyboardIsTerminal) 
   }
   std::unique_ptr<TerminalSession> self(new TerminalSession(std::move(*strings), depth));
   self->quietModes_ = std::move(quiet);
+  // Where the terminal's own background is black, PC black can be it: clears paint it, on a terminal
+  // without `bce` too. Asked only where the answer comes back on the keyboard this run reads.
+  if (keyboardIsTerminal && !self->strings_.defaultBackground.empty() && oneTerminal()) {
+    self->strings_.defaultBackgroundBlack = askBackgroundBlack(*self, self->typedAtStart_).value_or(false);
+  }
   self->margins_ = describedMargins();
   self->enter_ = paddedCapability("smcup");
   self->leave_ = paddedCapability("rmcup");

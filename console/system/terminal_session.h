@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "console/system/keyboard.h"
 #include "console/system/terminfo_strings.h"
@@ -34,6 +35,8 @@ class TerminalSession {
   void leave(const std::string& last);
   void enter();  // after `leave`: modes and the alternate screen again
   void bell() const { write(bell_); }
+  // What was typed while the start waited for the terminal's answers, taken once.
+  std::string takeTypedAtStart() { return std::exchange(typedAtStart_, {}); }
 
  private:
   TerminalSession(TerminalStrings strings, ColourDepth depth) : strings_(std::move(strings)), depth_(depth) {}
@@ -43,6 +46,7 @@ class TerminalSession {
   ColourDepth depth_;
   std::string enter_, leave_, bell_;           // alternate screen in and out, the bell
   std::unique_ptr<TerminalModes> quietModes_;  // the screen's modes when the keyboard is elsewhere
+  std::string typedAtStart_;
   bool left_ = false;
 };
 

@@ -139,6 +139,8 @@ std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeed
   }
   addAttributesOff(s);
   s.defaultColours = paddedCapability("op");
+  // ECMA-48's own default background, where the description's colours are its plain ones.
+  if (s.defaultColours == "\x1b[39;49m") s.defaultBackground = "\x1b[49m";
 
   s.cornerScrolls = flagCapability("am") && !flagCapability("xenl");
   s.marginsOff = paddedCapability("rmam");

@@ -131,7 +131,15 @@ class FrameWriter::Painter {
 };
 
 FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
-    : strings_(std::move(strings)), depth_(depth), sgr_(strings_, depth), motion_(strings_), shown_(kCells) {}
+    : strings_(std::move(strings)),
+      depth_(depth),
+      sgr_(strings_, depth),
+      motion_(strings_),
+      shown_(kCells),
+      blackBackground_(strings_.defaultBackgroundBlack && !strings_.defaultBackground.empty() &&
+                               depth != ColourDepth::Monochrome
+                           ? styleOf(Cell{}, depth).background
+                           : kColourUnknown) {}
 
 void FrameWriter::setSize(int lines, int cols) {
   lines_ = lines;
@@ -188,6 +196,8 @@ FrameWriter::Frame FrameWriter::frameOf(const Screen& model) const {
   for (int index = 0; index < kCells; ++index) {
     const Cell& cell = model.at(1 + index / Screen::kCols, 1 + index % Screen::kCols);
     frame.cells[index] = StyledGlyph{strings_.glyphs.shown(cell.ch), styleOf(cell, depth_)};
+    // PC black on a terminal whose own background is black: the terminal's own, which clears paint.
+    if (frame.cells[index].style.background == blackBackground_) frame.cells[index].style.background = -1;
   }
   // Insert mode shows another cursor shape; a terminal that cannot change shapes gets its very visible one.
   frame.insert = model.cursorVisible() && model.insertCursor();

@@ -68,6 +68,7 @@ class FrameWriter {
   bool shownValid_ = false;
   std::vector<StyledGlyph> shown_;  // the model's cells as the terminal shows them, when `shownValid_`
   TerminalState state_;             // as the last update left the terminal
+  int blackBackground_;             // the colour drawn as the terminal's own background, else kColourUnknown
   int visibility_ = -1;             // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
   bool insertShape_ = false;
 };

@@ -70,6 +70,7 @@ Sgr::Sgr(const TerminalStrings& strings, ColourDepth depth)
       boldOff_(strings.boldOff),
       blinkOff_(strings.blinkOff),
       reverseOff_(strings.reverseOff),
+      defaultBackground_(strings.defaultBackground),
       makeForeground_(strings.foreground),
       makeBackground_(strings.background) {}
 
@@ -140,6 +141,9 @@ std::optional<std::string> Sgr::switchFrom(CellStyle& style, const CellStyle& wa
   }
   if (result.background >= 0 && result.background != style.background && makeBackground_) {
     out.add(background(result.background));
+  } else if (result.background == -1 && style.background != -1 && makeBackground_) {
+    if (defaultBackground_.empty()) return std::nullopt;
+    out.add(defaultBackground_);
   }
   style = result;
   return std::move(out.text());

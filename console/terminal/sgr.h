@@ -41,6 +41,7 @@ class Sgr {
   ColourDepth depth_;
   std::string reset_, bold_, blink_, reverse_;
   std::string boldOff_, blinkOff_, reverseOff_;  // empty where only the reset turns one off
+  std::string defaultBackground_;                // the terminal's own background (-1), where it has one
   std::function<std::string(int)> makeForeground_, makeBackground_;
   // Each colour's string by its number, made the first time it is needed ("" not yet).
   mutable std::vector<std::string> foregrounds_, backgrounds_;

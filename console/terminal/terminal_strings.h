@@ -21,7 +21,10 @@ struct TerminalStrings {
   bool movesInAttributes = true;                 // the cursor may move while bold, blink or reverse are on
   std::function<std::string(int colour)> foreground, background;  // unset on a monochrome terminal
   std::string defaultColours;                                     // the terminal's own colours back
-  std::string reset;                                              // all attributes off
+  std::string defaultBackground;  // the terminal's own background back alone; empty where it has none
+  // The terminal's own background is black, so PC black is drawn as it and a clear or `el` paints it.
+  bool defaultBackgroundBlack = false;
+  std::string reset;  // all attributes off
   std::string bold, blink, reverse;
   // One attribute off, the others and the colours kept; empty where only the reset turns it off.
   std::string boldOff, blinkOff, reverseOff;

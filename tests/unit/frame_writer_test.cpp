@@ -82,16 +82,17 @@ bool looksAsWanted(const StrictTerminal::Cell& shown, const StrictTerminal::Cell
 }
 
 // Where the terminal and the model part, or "" when the terminal shows what the model does (each glyph as
-// `glyphs` shows it).
+// `glyphs` shows it). With `blackIsOwn`, PC black is drawn as the terminal's own background.
 std::string difference(const StrictTerminal& terminal, const Screen& model, ColourDepth depth,
-                       const GlyphEncoding& glyphs = {}) {
+                       const GlyphEncoding& glyphs = {}, bool blackIsOwn = false) {
   if (terminal.confused()) return "the terminal could not follow: " + terminal.confusion;
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const Cell& cell = model.at(row, col);
       std::string glyph;
       appendUtf8(glyph, glyphs.shown(cell.ch));
-      const StrictTerminal::Cell wanted{glyph, emulated(styleOf(cell, depth))};
+      StrictTerminal::Cell wanted{glyph, emulated(styleOf(cell, depth))};
+      if (blackIsOwn && cell.bg == 0) wanted.style.background = -1;
       const bool underCursor = model.cursorVisible() && row == model.row() && col == model.visibleCol();
       if (!looksAsWanted(terminal.at(row - 1, col - 1), wanted, underCursor)) {
         return "cell " + std::to_string(row) + "," + std::to_string(col) + " differs";
@@ -137,6 +138,7 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     bool plainExtras;  // attributes off alone, the row-end clear
     bool backgroundErase;
     Glyphs glyphs;
+    bool blackIsOwn = false;  // the terminal said its own background is black
   };
   const Case cases[] = {
       {"256 colours, 80 x 25", ColourDepth::Colours256, 25, 80, true, false, false, false, Glyphs::Utf8},
@@ -163,6 +165,10 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
        Glyphs::ConsoleLines},
       {"no UTF-8, no line drawing", ColourDepth::Colours256, 25, 80, false, false, false, false,
        Glyphs::Ascii},
+      {"plain SGR, no background erase, black the terminal's own", ColourDepth::Colours256, 25, 80, true,
+       false, true, false, Glyphs::Utf8, true},
+      {"8 colours, background erase, black the terminal's own", ColourDepth::Colours8, 25, 80, true, false,
+       true, true, Glyphs::Utf8, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +184,10 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     }
     if (c.plainExtras) strings = withPlainExtras(std::move(strings), c.backgroundErase);
     strings.glyphs = encodingOf(c.glyphs, strings);
+    if (c.blackIsOwn) {
+      strings.defaultBackground = csi("49m");
+      strings.defaultBackgroundBlack = true;
+    }
     const GlyphEncoding glyphs = strings.glyphs;
     // Formatting a motion from the terminal's description is slow: each one is made once, however often
     // it is used.
@@ -201,7 +211,7 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
 
     Screen model;
     terminal.play(writer.update(model));
-    ASSERT_EQ(difference(terminal, model, c.depth, glyphs), "");
+    ASSERT_EQ(difference(terminal, model, c.depth, glyphs, c.blackIsOwn), "");
     for (int round = 0; round < 300; ++round) {
       const int changes = round % 10 == 0 ? 400 : 1 + pick(6);
       for (int k = 0; k < changes; ++k) {
@@ -228,7 +238,7 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
       model.setCursorVisible(pick(3) != 0);
       model.setInsertCursor(pick(4) == 0);
       terminal.play(writer.update(model));
-      ASSERT_EQ(difference(terminal, model, c.depth, glyphs), "") << "round " << round;
+      ASSERT_EQ(difference(terminal, model, c.depth, glyphs, c.blackIsOwn), "") << "round " << round;
     }
     EXPECT_EQ(terminal.highBytes == 0, c.glyphs != Glyphs::Utf8);
     EXPECT_EQ(terminal.scrolls, 0);
@@ -241,7 +251,7 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     EXPECT_EQ(terminal.rowText(0).substr(0, 4), "junk") << "the normal character set back";
     model.at(3, 3).ch = 'Q';
     terminal.play(writer.update(model));
-    EXPECT_EQ(difference(terminal, model, c.depth, glyphs), "");
+    EXPECT_EQ(difference(terminal, model, c.depth, glyphs, c.blackIsOwn), "");
   }
 }
 
@@ -567,6 +577,37 @@ TEST(FrameWriter, WithoutUtf8CellsArePassedOnlyInTheirOwnSet) {
     EXPECT_EQ(difference(terminal, model, ColourDepth::Colours256, glyphs), "");
     EXPECT_EQ(terminal.highBytes, 0u);
   }
+}
+
+TEST(FrameWriter, WhereTheTerminalsOwnBackgroundIsBlackClearsPaintPcBlack) {
+  // A terminal without `bce` that said its own background is black: the cleared screen and `el` give PC
+  // black blanks their look, so a frame of text on black writes the text alone; a coloured background still
+  // goes back to black by the terminal's own background alone.
+  TerminalStrings strings = withPlainExtras(xtermStrings(true), false);
+  strings.defaultBackground = csi("49m");
+  strings.defaultBackgroundBlack = true;
+  FrameWriter writer(strings, ColourDepth::Colours256);
+  StrictTerminal terminal = terminalOf(Screen::kRows, Screen::kCols, true, false);
+  Screen model;
+  model.moveCursor(3, 5);
+  model.writeText("Pale malt");
+  model.setCursorVisible(false);
+  const std::string first = writer.update(model);
+  terminal.play(first);
+  EXPECT_EQ(difference(terminal, model, ColourDepth::Colours256, {}, true), "");
+  EXPECT_EQ(testsupport::printable(first),
+            "<1B>[?25l<1B>[39;49m<1B>[m<0F><1B>[H<1B>[2J<1B>[3;5H<1B>[38;5;248mPale malt");
+  for (int col = 1; col <= Screen::kCols; ++col) model.at(7, col).bg = 1;
+  terminal.play(writer.update(model));
+  for (int col = 1; col <= Screen::kCols; ++col) model.at(7, col).bg = 0;
+  model.at(7, 1).ch = 'X';
+  const std::string back = writer.update(model);
+  terminal.play(back);
+  EXPECT_EQ(difference(terminal, model, ColourDepth::Colours256, {}, true), "");
+  EXPECT_EQ(testsupport::printable(back), "<1B>[7;1H<1B>[49mX<1B>[K");
+  // Without the answer nothing changes: every black blank is written.
+  FrameWriter unasked(withPlainExtras(xtermStrings(true), false), ColourDepth::Colours256);
+  EXPECT_GT(unasked.update(model).size(), 1500u);
 }
 
 }  // namespace
