@@ -148,7 +148,22 @@ class Run {
     if (n <= 0) return false;
     seenAt_ = Clock::now();
     output_.append(buffer, static_cast<std::size_t>(n));
+    answerQuestions();
     return true;
+  }
+
+  // Answers what a program asks of its terminal, as a terminal emulator does: the device attributes, and the
+  // default background (black, the usual dark theme).
+  void answerQuestions() {
+    for (;;) {
+      const std::size_t background = output_.find("\x1b]11;?", asked_);
+      const std::size_t attributes = output_.find("\x1b[c", asked_);
+      const std::size_t next = std::min(background, attributes);
+      if (next == std::string::npos) break;
+      type(next == background ? "\x1b]11;rgb:0000/0000/0000\x1b\\" : "\x1b[?62;22c");
+      asked_ = next + 1;
+    }
+    if (output_.size() > asked_ + 8) asked_ = output_.size() - 8;  // a question cut off is looked at again
   }
 
   int master_ = -1;
@@ -156,6 +171,7 @@ class Run {
   Clock::time_point start_;
   Clock::time_point seenAt_;
   std::string output_;
+  std::size_t asked_ = 0;  // where the next question may begin in the output
 };
 
 // CPU time used by a process so far, in nanoseconds (scheduler statistics, finer than clock ticks).
@@ -370,8 +386,9 @@ struct PageTurn {
 // The guide into its recipe list, then a key at every page break, its bytes played on the strict emulated
 // terminal. Empty, with `why`, when the guide died, a page never came (each turn must leave the next page's
 // first line on the screen) or the terminal could not follow the bytes.
-std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, std::string& why) {
-  Run run(kGuide, folder, "xterm-256color");
+std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, const char* term,
+                                      std::string& why) {
+  Run run(kGuide, folder, term);
   const char* prompt = "Press any key to continue or 'Q' to quit:";
   why = "died or a page never came";
   if (!run.readUntil(kGuide.ready)) return {};
@@ -382,7 +399,8 @@ std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, std::
   run.type("3");
   if (!run.readUntil(prompt, from)) return {};
   run.readUntilQuiet(300ms);
-  testsupport::StrictTerminal screen({25, 80, true, true});
+  // xterm-256color's description has bce, tmux-256color's does not.
+  testsupport::StrictTerminal screen({25, 80, true, term == std::string("xterm-256color")});
   screen.play(run.output());
   const auto pages = recipePages(folder / "recipe.lst");
   std::vector<PageTurn> turns;
@@ -522,31 +540,55 @@ int main() {
                     "for reference", Verdict::Reference});
   }
 
-  // Recipe-list page turns in the guide: the bytes written against the text that changed, the worst turn.
-  {
-    const std::string turnsName = "recipe page turn: written / changed text";
+  // Recipe-list page turns in the guide: the bytes written against the text that changed, the worst turn,
+  // under both terminal types.
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    const std::string turnsName = std::string("recipe page turn, ") + term;
     std::string why;
-    const std::vector<PageTurn> turns = recipePageTurns(folder.path(), why);
+    const std::vector<PageTurn> turns = recipePageTurns(folder.path(), term, why);
     if (turns.empty()) {
       missing(turnsName, "keldrim", why.c_str());
-    } else {
-      double worst = 0;
-      std::size_t written = 0, changed = 0, redrawn = 0;
-      for (const PageTurn& turn : turns) {
-        redrawn += turn.redrawn;
-        worst = std::max(worst, static_cast<double>(turn.written) /
-                                    static_cast<double>(std::max<std::size_t>(turn.changedText, 1)));
-        written += turn.written;
-        changed += turn.changedText;
-      }
-      rows.push_back({turnsName + " (worst of " + std::to_string(turns.size()) + ")", "keldrim",
-                      "x" + ratioText(worst, 1.0) + "; all turns " + std::to_string(written) + " B for " +
-                          std::to_string(changed) + " B",
-                      "<= x1.10 each turn", judged(worst <= 1.10)});
-      rows.push_back({"  cells redrawn with the glyph they had", "keldrim",
-                      std::to_string(redrawn) + " in " + std::to_string(turns.size()) + " turns",
-                      "for reference", Verdict::Reference});
+      continue;
     }
+    double worst = 0;
+    std::size_t written = 0, changed = 0, redrawn = 0;
+    for (const PageTurn& turn : turns) {
+      redrawn += turn.redrawn;
+      worst = std::max(worst, static_cast<double>(turn.written) /
+                                  static_cast<double>(std::max<std::size_t>(turn.changedText, 1)));
+      written += turn.written;
+      changed += turn.changedText;
+    }
+    rows.push_back({turnsName + ": written / changed text (worst of " + std::to_string(turns.size()) + ")",
+                    "keldrim",
+                    "x" + ratioText(worst, 1.0) + "; all turns " + std::to_string(written) + " B for " +
+                        std::to_string(changed) + " B",
+                    "<= x1.10 each turn", judged(worst <= 1.10)});
+    rows.push_back({"  cells redrawn with the glyph they had", "keldrim",
+                    std::to_string(redrawn) + " in " + std::to_string(turns.size()) + " turns",
+                    "for reference", Verdict::Reference});
+  }
+
+  // The first frame's bytes under each terminal type; the terminal answers that its background is black.
+  for (const Program* program : {&kFormulator, &kGuide}) {
+    std::optional<std::size_t> bytes[2];
+    const char* terms[2] = {"xterm-256color", "tmux-256color"};
+    for (int k = 0; k < 2; ++k) {
+      Run run(*program, folder.path(), terms[k]);
+      if (!run.readUntil(program->firstFrame)) continue;
+      run.readUntilQuiet(100ms);
+      bytes[k] = run.bytesSoFar();
+    }
+    const std::string name = "first frame bytes, tmux-256color";
+    if (!bytes[0] || !bytes[1]) {
+      missing(name, program->name, "never shown");
+      continue;
+    }
+    const double ratio = static_cast<double>(*bytes[1]) / static_cast<double>(*bytes[0]);
+    rows.push_back({name, program->name,
+                    std::to_string(*bytes[1]) + " B, x" + ratioText(ratio, 1.0) + " of xterm-256color's " +
+                        std::to_string(*bytes[0]) + " B",
+                    "<= x1.20 of xterm's", judged(ratio <= 1.20)});
   }
 
   // Peak resident memory beside dialog's. Most of it is pages of mapped files (libc, libm, the terminfo

@@ -2,11 +2,22 @@
 #include "console/core/screen.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace con {
 
 Screen::Screen() {
   cells_.fill(Cell{});
+  stampRows(1, kRows);
+}
+
+std::uint64_t Screen::freshStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void Screen::stampRows(int first, int last) {
+  for (int row = first; row <= last; ++row) stamps_.of[row - 1] = freshStamp();
 }
 
 Cell Screen::blankCell() const {
@@ -21,6 +32,7 @@ void Screen::moveCursor(int row, int col) {
 void Screen::clear() {
   const Cell blank = blankCell();
   std::fill(cells_.begin(), cells_.begin() + kWindowRows * kCols, blank);
+  stampRows(1, kWindowRows);
   row_ = 1;
   col_ = 1;
 }
@@ -28,6 +40,7 @@ void Screen::clear() {
 void Screen::scrollWindow() {
   std::copy(cells_.begin() + kCols, cells_.begin() + kWindowRows * kCols, cells_.begin());
   std::fill(cells_.begin() + (kWindowRows - 1) * kCols, cells_.begin() + kWindowRows * kCols, blankCell());
+  stampRows(1, kWindowRows);
   ++scrolls_;
 }
 

@@ -51,7 +51,15 @@ class Screen {
   void tabTo(int column);
 
   const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
-  Cell& at(int row, int col) { return cells_[index(row, col)]; }
+  Cell& at(int row, int col) {
+    stamps_.of[row - 1] = freshStamp();
+    return cells_[index(row, col)];
+  }
+
+  // When a row last changed: every change of a row (or a chance to change it) gives it a stamp no change
+  // of any screen has had before, so a row whose stamp is the one a reader saw holds what it held then. A
+  // copy keeps the stamps of what it copied. Drawing reads only the rows whose stamps moved.
+  std::uint64_t rowStamp(int row) const { return stamps_.of[row - 1]; }
 
   // Counts every scroll of the text window; the line editor uses it to follow its line's start.
   std::uint64_t scrollCount() const { return scrolls_; }
@@ -60,6 +68,8 @@ class Screen {
 
  private:
   static int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
+  static std::uint64_t freshStamp();
+  void stampRows(int first, int last);
   void scrollWindow();
 
   std::array<Cell, kRows * kCols> cells_{};
@@ -68,6 +78,12 @@ class Screen {
   bool cursorVisible_ = true;
   bool insertCursor_ = false;
   std::uint64_t scrolls_ = 0;
+  // The stamps say when rows changed, not what they hold: screens alike are equal whatever their stamps.
+  struct Stamps {
+    std::array<std::uint64_t, kRows> of{};
+    bool operator==(const Stamps&) const { return true; }
+  };
+  Stamps stamps_;
 };
 
 }  // namespace con

@@ -30,28 +30,11 @@ struct BlankTail {
   int background = kColourUnknown;
 };
 
-// The style most cells of the screen have: most changes to come are in it.
-CellStyle commonStyle(const std::vector<StyledGlyph>& cells) {
-  std::vector<std::pair<CellStyle, int>> counts;
-  for (const StyledGlyph& cell : cells) {
-    auto found =
-        std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.style; });
-    if (found == counts.end()) {
-      counts.emplace_back(cell.style, 1);
-    } else {
-      ++found->second;
-    }
-  }
-  return std::max_element(counts.begin(), counts.end(),
-                          [](const auto& a, const auto& b) { return a.second < b.second; })
-      ->first;
-}
-
 }  // namespace
 
 // The model as the terminal should show it, and what of it one update must take care of.
 struct FrameWriter::Frame {
-  std::vector<StyledGlyph> cells;
+  std::vector<StyledGlyph> cells = std::vector<StyledGlyph>(kCells);
   int visibility = 1;  // the cursor: 0 hidden, 1 normal, 2 very visible
   bool insert = false;
   // Where the cursor goes; none where a hidden cursor stays where the last cell left it.
@@ -136,12 +119,18 @@ FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
       sgr_(strings_, depth),
       motion_(strings_),
       shown_(kCells),
+      frame_(std::make_unique<Frame>()),
       blackBackground_(strings_.defaultBackgroundBlack && !strings_.defaultBackground.empty() &&
                                depth != ColourDepth::Monochrome
                            ? styleOf(Cell{}, depth).background
                            : kColourUnknown) {}
 
+FrameWriter::~FrameWriter() = default;
+FrameWriter::FrameWriter(FrameWriter&&) noexcept = default;
+FrameWriter& FrameWriter::operator=(FrameWriter&&) noexcept = default;
+
 void FrameWriter::setSize(int lines, int cols) {
+  if (lines != lines_ || cols != cols_) frameBuilt_ = false;  // the row ends the clear can draw differ
   lines_ = lines;
   cols_ = cols;
 }
@@ -162,10 +151,11 @@ std::string FrameWriter::release() {
 }
 
 std::string FrameWriter::update(const Screen& model) {
-  const Frame frame = frameOf(model);
+  const std::vector<int> rows = refreshFrame(model);
+  const Frame& frame = *frame_;
   std::vector<int> changed;
   if (shownValid_) {
-    changed = changedCells(frame);
+    changed = changedCells(rows);
     const bool cursorSame = frame.visibility == visibility_ &&
                             (!hasCursorShape() || frame.insert == insertShape_) &&
                             (!frame.cursor || state_.cursor == *frame.cursor);
@@ -180,7 +170,9 @@ std::string FrameWriter::update(const Screen& model) {
     out += strings_.glyphs.start() + strings_.defaultColours + strings_.reset + strings_.clear;
     start = TerminalState{PenStyle{CellStyle{}, true}, CursorPlace{0, 0}};
     shown_.assign(kCells, StyledGlyph{});
-    changed = changedCells(frame);
+    std::vector<int> every(Screen::kRows);
+    for (int row = 0; row < Screen::kRows; ++row) every[row] = row;
+    changed = changedCells(every);
   }
   Drawing drawing = cheapestDrawing(start, changed, frame, fromBlank);
   out += drawing.bytes;
@@ -190,47 +182,95 @@ std::string FrameWriter::update(const Screen& model) {
   return out;
 }
 
-FrameWriter::Frame FrameWriter::frameOf(const Screen& model) const {
-  Frame frame;
-  frame.cells.resize(kCells);
-  for (int index = 0; index < kCells; ++index) {
-    const Cell& cell = model.at(1 + index / Screen::kCols, 1 + index % Screen::kCols);
-    frame.cells[index] = StyledGlyph{strings_.glyphs.shown(cell.ch), styleOf(cell, depth_)};
-    // PC black on a terminal whose own background is black: the terminal's own, which clears paint.
-    if (frame.cells[index].style.background == blackBackground_) frame.cells[index].style.background = -1;
-  }
+// The frame brought up to the model: the cursor, and the cells and row ends of the rows whose stamps
+// moved. Gives the rows where a cell may now differ from what the terminal shows: those, and the rows of
+// the cell under the cursor before and now (that cell is compared whole).
+std::vector<int> FrameWriter::refreshFrame(const Screen& model) {
+  Frame& frame = *frame_;
+  const int oldExactRow = frame.exactCell >= 0 ? frame.exactCell / Screen::kCols : -1;
   // Insert mode shows another cursor shape; a terminal that cannot change shapes gets its very visible one.
   frame.insert = model.cursorVisible() && model.insertCursor();
   frame.visibility = !model.cursorVisible() ? 0 : (frame.insert && !hasCursorShape()) ? 2 : 1;
   // A hidden cursor stays where the last cell left it; one the terminal cannot hide goes to its place.
+  frame.cursor.reset();
+  frame.exactCell = -1;
   if (frame.visibility != 0 || strings_.cursorHidden.empty()) {
     frame.cursor = CursorPlace{model.row() - 1, model.visibleCol() - 1};
     frame.exactCell = frame.cursor->row * Screen::kCols + frame.cursor->col;
   }
-  // Where each row ends in plain spaces of one background, none blinking, reversed or under the cursor:
-  // what the row-end clear can draw. Only on a terminal as wide as the model.
-  if (strings_.clearRowEnd.empty() || cols_ != Screen::kCols) return frame;
+  const int exactRow = frame.exactCell >= 0 ? frame.exactCell / Screen::kCols : -1;
+  std::vector<int> rows;
   for (int row = 0; row < Screen::kRows; ++row) {
-    BlankTail& tail = frame.blankTails[row];
-    for (int col = Screen::kCols - 1; col >= 0; --col) {
-      const int index = row * Screen::kCols + col;
-      const CellStyle& style = frame.cells[index].style;
-      if (frame.cells[index].glyph != U' ' || style.blink || style.reverse || index == frame.exactCell ||
-          (tail.from < Screen::kCols && style.background != tail.background)) {
-        break;
-      }
-      tail.from = col;
-      tail.background = style.background;
+    const bool moved = !frameBuilt_ || model.rowStamp(row + 1) != stamps_[row];
+    if (moved) refreshRow(model, row);
+    if (moved || row == oldExactRow || row == exactRow) {
+      findBlankTail(row);
+      rows.push_back(row);
     }
   }
-  return frame;
+  frameBuilt_ = true;
+  return rows;
 }
 
-// The cells whose look on the terminal is not the frame's, in reading order.
-std::vector<int> FrameWriter::changedCells(const Frame& frame) const {
+// One row of the model read again into the frame, the style counts kept.
+void FrameWriter::refreshRow(const Screen& model, int row) {
+  auto count = [this](const CellStyle& style, int by) {
+    auto found = std::find_if(styleCounts_.begin(), styleCounts_.end(),
+                              [&](const auto& c) { return c.first == style; });
+    if (found == styleCounts_.end()) {
+      styleCounts_.emplace_back(style, by);
+    } else {
+      found->second += by;
+    }
+  };
+  if (!frameBuilt_ && row == 0) styleCounts_.clear();
+  Frame& frame = *frame_;
+  for (int col = 0; col < Screen::kCols; ++col) {
+    const int index = row * Screen::kCols + col;
+    StyledGlyph& cell = frame.cells[index];
+    if (frameBuilt_) count(cell.style, -1);
+    const Cell& from = model.at(row + 1, col + 1);
+    cell = StyledGlyph{strings_.glyphs.shown(from.ch), styleOf(from, depth_)};
+    // PC black on a terminal whose own background is black: the terminal's own, which clears paint.
+    if (cell.style.background == blackBackground_) cell.style.background = -1;
+    count(cell.style, 1);
+  }
+  stamps_[row] = model.rowStamp(row + 1);
+}
+
+// Where the row ends in plain spaces of one background, none blinking, reversed or under the cursor: what
+// the row-end clear can draw. Only on a terminal as wide as the model.
+void FrameWriter::findBlankTail(int row) {
+  Frame& frame = *frame_;
+  BlankTail& tail = frame.blankTails[row];
+  tail = BlankTail{};
+  if (strings_.clearRowEnd.empty() || cols_ != Screen::kCols) return;
+  for (int col = Screen::kCols - 1; col >= 0; --col) {
+    const int index = row * Screen::kCols + col;
+    const CellStyle& style = frame.cells[index].style;
+    if (frame.cells[index].glyph != U' ' || style.blink || style.reverse || index == frame.exactCell ||
+        (tail.from < Screen::kCols && style.background != tail.background)) {
+      break;
+    }
+    tail.from = col;
+    tail.background = style.background;
+  }
+}
+
+// The style most cells of the screen have: most changes to come are in it.
+CellStyle FrameWriter::commonStyle() const {
+  return std::max_element(styleCounts_.begin(), styleCounts_.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+// The cells of `rows` whose look on the terminal is not the frame's, in reading order.
+std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows) const {
   std::vector<int> changed;
-  for (int index = 0; index < kCells; ++index) {
-    if (frame.differs(index, shown_[index])) changed.push_back(index);
+  for (const int row : rows) {
+    for (int index = row * Screen::kCols; index < (row + 1) * Screen::kCols; ++index) {
+      if (frame_->differs(index, shown_[index])) changed.push_back(index);
+    }
   }
   return changed;
 }
@@ -241,7 +281,7 @@ std::vector<int> FrameWriter::changedCells(const Frame& frame) const {
 // is when it was the last tried, else painted again.
 FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, const std::vector<int>& changed,
                                                   const Frame& frame, bool fromBlank) {
-  const CellStyle common = fromBlank ? CellStyle{} : commonStyle(frame.cells);
+  const CellStyle common = fromBlank ? CellStyle{} : commonStyle();
   const std::vector<std::vector<int>> orders =
       candidateOrders(start, changed, frame, fromBlank ? nullptr : &common);
   Canvas canvas(shown_, fromBlank);

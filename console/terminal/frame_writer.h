@@ -2,7 +2,11 @@
 // turns each change of the model into the fewest bytes it finds among the terminal's own strings.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/core/screen.h"
@@ -31,6 +35,9 @@ struct TerminalState {
 class FrameWriter {
  public:
   FrameWriter(TerminalStrings strings, ColourDepth depth);
+  ~FrameWriter();
+  FrameWriter(FrameWriter&&) noexcept;
+  FrameWriter& operator=(FrameWriter&&) noexcept;
 
   // The terminal's size; the model is drawn at its top left.
   void setSize(int lines, int cols);
@@ -49,8 +56,11 @@ class FrameWriter {
   class Canvas;
   class Painter;
 
-  Frame frameOf(const Screen& model) const;
-  std::vector<int> changedCells(const Frame& frame) const;
+  std::vector<int> refreshFrame(const Screen& model);
+  void refreshRow(const Screen& model, int row);
+  void findBlankTail(int row);
+  CellStyle commonStyle() const;
+  std::vector<int> changedCells(const std::vector<int>& rows) const;
   Drawing cheapestDrawing(const TerminalState& start, const std::vector<int>& changed, const Frame& frame,
                           bool fromBlank);
   std::vector<std::vector<int>> candidateOrders(const TerminalState& start, const std::vector<int>& changed,
@@ -68,8 +78,14 @@ class FrameWriter {
   bool shownValid_ = false;
   std::vector<StyledGlyph> shown_;  // the model's cells as the terminal shows them, when `shownValid_`
   TerminalState state_;             // as the last update left the terminal
-  int blackBackground_;             // the colour drawn as the terminal's own background, else kColourUnknown
-  int visibility_ = -1;             // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
+  // The model as the terminal should show it, kept from update to update: only the rows whose stamps
+  // moved are read again (all of them when `frameBuilt_` is false).
+  std::unique_ptr<Frame> frame_;
+  bool frameBuilt_ = false;
+  std::array<std::uint64_t, Screen::kRows> stamps_{};
+  std::vector<std::pair<CellStyle, int>> styleCounts_;  // how many cells of the frame have each style
+  int blackBackground_;  // the colour drawn as the terminal's own background, else kColourUnknown
+  int visibility_ = -1;  // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
   bool insertShape_ = false;
 };
 

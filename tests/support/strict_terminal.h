@@ -89,6 +89,7 @@ class StrictTerminal {
   bool confused() const { return !confusion.empty(); }
 
   std::string confusion;  // the first thing it could not follow; "" when none
+  int questions = 0;      // questions asked of the terminal (its default background, its attributes)
   int scrolls = 0;
   int bells = 0;
   std::size_t rewrites = 0;   // glyphs written over the same glyph: a colour changed, or passed over
@@ -114,6 +115,7 @@ class StrictTerminal {
       absolute(row_ - 1, col_);
       return at + 2;
     }
+    if (kind == ']') return operatingSystemCommand(bytes, at);
     if (kind == '=' || kind == '>') return at + 2;  // the keypad's modes
     if ((kind == '(' || kind == ')') && at + 2 < bytes.size() &&
         (bytes[at + 2] == 'B' || bytes[at + 2] == '0')) {
@@ -134,6 +136,28 @@ class StrictTerminal {
       return bytes.size();
     }
     control(parameters, intermediates, bytes[end]);
+    return end + 1;
+  }
+
+  // ESC ] ... ended by BEL or ESC backslash. Only the question for the default background (11;?) is
+  // expected; it shows nothing.
+  std::size_t operatingSystemCommand(const std::string& bytes, std::size_t at) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] != '\x07' && bytes[end] != '\x1b') ++end;
+    const std::string body = bytes.substr(at + 2, end - at - 2);
+    if (end < bytes.size() && bytes[end] == '\x1b') {
+      if (end + 1 >= bytes.size() || bytes[end + 1] != '\\') {
+        confuse("an unfinished operating system command");
+        return end;
+      }
+      ++end;
+    }
+    if (end >= bytes.size()) {
+      confuse("an unfinished operating system command");
+      return bytes.size();
+    }
+    if (body != "11;?") confuse("operating system command " + body);
+    ++questions;
     return end + 1;
   }
 
@@ -160,6 +184,8 @@ class StrictTerminal {
       cursorShape = numbers[0];
     } else if (isPrivate) {
       confuse(sequence);
+    } else if ((final == 'h' || final == 'l') && numbers == std::vector<int>{34}) {
+      // the cursor steady or blinking (screen and tmux's very visible cursor)
     } else if (final == 'H') {
       absolute(n(0) - 1, n(1) - 1);
     } else if (final == 'd') {
@@ -181,6 +207,8 @@ class StrictTerminal {
       attributes(numbers);
     } else if (final == 't') {
       // the window's title kept and given back
+    } else if (final == 'c' && parameters.empty()) {
+      ++questions;  // the device attributes asked: shows nothing
     } else {
       confuse(sequence);
     }

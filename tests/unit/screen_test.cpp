@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/testing/headless_terminal.h"
 
@@ -191,6 +192,46 @@ TEST(ScreenModel, KeepColoursWriteChangesOnlyTheCharacter) {
   s.moveCursor(1, 1);
   s.putCharKeepColors('z');
   EXPECT_EQ(s.at(1, 1), (Cell{'z', 14, 0, false}));
+}
+
+TEST(ScreenModel, EveryChangeOfARowMovesItsStampAndNothingElseDoes) {
+  // The frame writer reads again only the rows whose stamps moved: a change that leaves a stamp would
+  // never reach the terminal.
+  struct Case {
+    const char* name;
+    void (*change)(Screen&);
+    std::vector<int> moved;  // the rows whose stamps must move
+  };
+  const Case cases[] = {
+      {"a cell written", [](Screen& s) { s.at(4, 7).ch = 'x'; }, {4}},
+      {"a character put", [](Screen& s) { s.moveCursor(9, 80), s.putChar('y'); }, {9}},
+      {"a character put past the row's end",
+       [](Screen& s) { s.moveCursor(9, 81), s.putCharKeepColors('y'); },
+       {10}},
+      {"the window cleared", [](Screen& s) { s.clear(); }, {1, 2, 12, 24}},
+      {"the window scrolled", [](Screen& s) { s.moveCursor(24, 1), s.newline(); }, {1, 13, 24}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    std::vector<std::uint64_t> before;
+    for (int row = 1; row <= Screen::kRows; ++row) before.push_back(screen.rowStamp(row));
+    c.change(screen);
+    for (const int row : c.moved) EXPECT_NE(screen.rowStamp(row), before[row - 1]) << "row " << row;
+    EXPECT_EQ(screen.rowStamp(25), before[24]) << "row 25 stands outside the window";
+  }
+  // A copy keeps what it copied and its stamps; a change to either moves only its own, to a stamp no
+  // screen had.
+  Screen one;
+  one.at(3, 3).ch = 'a';
+  Screen two = one;
+  EXPECT_EQ(two.rowStamp(3), one.rowStamp(3));
+  one.at(3, 3).ch = 'b';
+  two.at(3, 3).ch = 'c';
+  EXPECT_NE(one.rowStamp(3), two.rowStamp(3));
+  // Stamps say nothing of what a screen shows.
+  two.at(3, 3).ch = 'b';
+  EXPECT_EQ(one, two);
 }
 
 }  // namespace
