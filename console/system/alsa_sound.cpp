@@ -15,8 +15,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -63,6 +66,34 @@ struct AlsaCalls {
 const AlsaCalls* loadCalls() {
   static const AlsaCalls* const calls = loadLibraryCalls<AlsaCalls>("libasound.so.2").release();
   return calls;
+}
+
+// Whether ALSA's "default" could play anywhere: a card's playback device, or a configuration that may
+// send it elsewhere (a sound server, a file): the one named by ALSA_CONFIG_PATH, the user's or the
+// system's own, or a plugin's. Where none is, the sound library is not even loaded: it would only find
+// nothing, with some 600 KiB resident for it.
+bool someDeviceMayPlay() {
+  if (const char* path = std::getenv("ALSA_CONFIG_PATH"); path != nullptr && *path != '\0') return true;
+  std::error_code ignored;
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator("/dev/snd", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+  }
+  std::vector<fs::path> configurations{"/etc/asound.conf"};
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    configurations.emplace_back(fs::path(home) / ".asoundrc");
+    configurations.emplace_back(fs::path(home) / ".config/alsa/asoundrc");
+  }
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0')
+    configurations.emplace_back(fs::path(config) / "alsa/asoundrc");
+  for (const fs::path& file : configurations) {
+    if (fs::exists(file, ignored)) return true;
+  }
+  for (const char* folder : {"/etc/alsa/conf.d", "/usr/share/alsa/alsa.conf.d"}) {
+    if (fs::directory_iterator(folder, ignored) != fs::directory_iterator()) return true;
+  }
+  return false;
 }
 
 // Lets the device go: what a background tune still had to say is cut off.
@@ -191,6 +222,7 @@ class AlsaSoundSink final : public SoundSink {
   bool ensureOpen() {
     if (triedOpen_) return pcm_ != nullptr;
     triedOpen_ = true;
+    if (!someDeviceMayPlay()) return false;  // silence, the player keeps the timing
     c_ = loadCalls();
     if (c_ == nullptr) return false;  // no sound library: silence, the player keeps the timing
     if (writerWake_.fd() < 0 || idle_.fd() < 0) return false;
