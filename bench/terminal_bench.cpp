@@ -324,22 +324,67 @@ std::optional<Idle> idle(Run& run) {
 struct Moves {
   std::vector<double> bytes;
   std::vector<double> latencyMs;  // from the key sent to the last byte of the answer
+  std::vector<double> cpuMicros;  // the program's CPU time for the move
+  std::string wrong;              // the first move that did not go where it should; "" when none
 };
 
-// Down a number of times, then up as many, on the list shown now.
-void move(Run& run, Moves& into) {
+// Where the formulator's marker (a blinking X) is on the emulated terminal: column first, so that a later
+// entry is a larger place. None when there is not exactly one.
+std::optional<std::pair<int, int>> markerPlace(const testsupport::StrictTerminal& screen) {
+  std::optional<std::pair<int, int>> found;
+  for (int r = 0; r < screen.lines(); ++r) {
+    for (int c = 0; c < screen.cols(); ++c) {
+      if (screen.at(r, c).glyph != "X" || !screen.at(r, c).style.blink) continue;
+      if (found) return std::nullopt;
+      found = std::pair{c, r};
+    }
+  }
+  return found;
+}
+
+// Down a number of times, then up as many, on the list shown now. With `screen` (the output so far played
+// on it), each move must take the marker to the next entry (or from the last back to the first) and the
+// moves up must retrace the moves down.
+void move(Run& run, Moves& into, testsupport::StrictTerminal* screen = nullptr) {
+  std::vector<std::pair<int, int>> places;
+  auto look = [&](const char* what, int i) {
+    const auto place = markerPlace(*screen);
+    if (!place || screen->confused()) {
+      if (into.wrong.empty()) into.wrong = std::string("no single marker ") + what + std::to_string(i);
+      return;
+    }
+    places.push_back(*place);
+  };
+  if (screen != nullptr) look("before move ", 0);
   for (int i = 0; i < 2 * kMovesEachWay; ++i) {
+    const std::size_t from = run.bytesSoFar();
+    const auto cpuBefore = cpuNanos(run.pid());
     const auto sent = Clock::now();
     run.type(i < kMovesEachWay ? kDown : kUp);
     const std::size_t bytes = run.readUntilQuiet(150ms);
+    const auto cpuAfter = cpuNanos(run.pid());
     into.bytes.push_back(static_cast<double>(bytes));
     if (bytes > 0)
       into.latencyMs.push_back(std::chrono::duration<double, std::milli>(run.lastByte() - sent).count());
+    if (cpuBefore && cpuAfter) into.cpuMicros.push_back((*cpuAfter - *cpuBefore) / 1000.0);
+    if (screen == nullptr) {
+      if (bytes == 0 && into.wrong.empty()) into.wrong = "nothing drawn for move " + std::to_string(i + 1);
+      continue;
+    }
+    screen->play(run.output().substr(from));
+    const std::size_t before = places.size();
+    look("after move ", i + 1);
+    if (places.size() == before || places.size() < 2 || !into.wrong.empty()) continue;
+    const auto now = places.back(), last = places[places.size() - 2];
+    const bool down = i < kMovesEachWay;
+    const bool right = down ? now > last || now == *std::min_element(places.begin(), places.end())
+                            : now == places[static_cast<std::size_t>(2 * kMovesEachWay - i - 1)];
+    if (!right) into.wrong = "move " + std::to_string(i + 1) + " took the marker to the wrong entry";
   }
 }
 
 // The formulator through its three list screens with moves on each; false when a screen never came.
-bool formulatorMoves(Run& run, Moves& into, std::optional<Idle>* listIdle) {
+bool formulatorMoves(Run& run, Moves& into, std::optional<Idle>* listIdle, bool backgroundErase) {
   auto step = [&](const char* keys, const char* text) {
     const std::size_t from = run.bytesSoFar();
     run.type(keys);
@@ -351,12 +396,16 @@ bool formulatorMoves(Run& run, Moves& into, std::optional<Idle>* listIdle) {
   }
   run.readUntilQuiet(200ms);
   if (listIdle != nullptr) *listIdle = idle(run);
-  move(run, into);
+  testsupport::StrictTerminal screen({25, 80, true, backgroundErase});
+  screen.play(run.output());
+  move(run, into, &screen);
   const char* next[] = {"BU's", "FINISHING"};
-  for (const char* screen : next) {
-    if (!step("\x1b", "continue") || !step("x", screen)) return false;
+  for (const char* title : next) {
+    std::size_t from = run.bytesSoFar();
+    if (!step("\x1b", "continue") || !step("x", title)) return false;
     run.readUntilQuiet(200ms);
-    move(run, into);
+    screen.play(run.output().substr(from));
+    move(run, into, &screen);
   }
   return run.alive();
 }
@@ -381,6 +430,7 @@ struct PageTurn {
   std::size_t written = 0;      // bytes the guide wrote for the turn
   std::size_t changedText = 0;  // bytes of the glyphs in the cells that changed
   std::size_t redrawn = 0;      // cells written again with the glyph they had
+  double cpuMicros = 0;         // the program's CPU time for the turn
 };
 
 // The guide into its recipe list, then a key at every page break, its bytes played on the strict emulated
@@ -407,9 +457,12 @@ std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, const
   for (std::size_t page = 1; page < pages.size(); ++page) {
     const testsupport::StrictTerminal before = screen;
     from = run.bytesSoFar();
+    const auto cpuBefore = cpuNanos(run.pid());
     run.type("x");
     PageTurn turn;
     turn.written = run.readUntilQuiet(300ms);
+    const auto cpuAfter = cpuNanos(run.pid());
+    if (cpuBefore && cpuAfter) turn.cpuMicros = (*cpuAfter - *cpuBefore) / 1000.0;
     const std::size_t rewritesBefore = screen.rewrites;
     screen.play(run.output().substr(from));
     turn.redrawn = screen.rewrites - rewritesBefore;
@@ -430,6 +483,37 @@ std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, const
   }
   if (!run.alive()) return {};
   return turns;
+}
+
+// The same pages in less, each padded to the 24 lines of a screen above its prompt: the CPU time of each
+// turn (the space key), in microseconds. Empty when less never showed a page.
+std::vector<double> lessPageTurns(const std::filesystem::path& folder, const char* term) {
+  const auto pages = recipePages(folder / "recipe.lst");
+  {
+    std::ofstream out(folder / "pages.txt");
+    for (const auto& page : pages) {
+      for (int k = 0; k < 24; ++k)
+        out << (k < static_cast<int>(page.size()) ? page[k] : std::string()) << "\n";
+    }
+  }
+  const Program less{"less", {"/usr/bin/less", "pages.txt"}, "Recipes", "Recipes"};
+  Run run(less, folder, term);
+  std::vector<double> turns;
+  if (!run.readUntil(less.ready)) return turns;
+  run.readUntilQuiet(300ms);
+  for (std::size_t page = 1; page < pages.size(); ++page) {
+    const auto cpuBefore = cpuNanos(run.pid());
+    run.type(" ");
+    if (run.readUntilQuiet(300ms) == 0) return {};
+    const auto cpuAfter = cpuNanos(run.pid());
+    if (cpuBefore && cpuAfter) turns.push_back((*cpuAfter - *cpuBefore) / 1000.0);
+  }
+  return turns;
+}
+
+// The last screenful of output, roughly: what a menu's text is looked for in.
+std::string visibleTail(const std::string& output) {
+  return output.size() > 4000 ? output.substr(output.size() - 4000) : output;
 }
 
 std::string ratioText(double ours, double theirs) {
@@ -477,11 +561,32 @@ int main() {
   // Where each program's memory is, by mapping: the guide's after its title tune, the formulator's at its
   // last list screen, dialog's on its menu (all under xterm-256color but the guide's).
   std::vector<std::pair<long, std::string>> guideParts, formulatorParts, dialogParts;
+  bool guideSession = false;
   {
     Run guide(kGuide, folder.path());
     std::optional<Idle> result;
     if (guide.readUntil(kGuide.ready)) result = idle(guide);
     idleRow("keldrim (title)", result, true);
+    // The peak over a whole session: the main menu, every page of the recipe list, then each other
+    // section's first list and back.
+    auto step = [&](const char* keys, const char* text) {
+      const std::size_t from = guide.bytesSoFar();
+      guide.type(keys);
+      return guide.readUntil(text, from, 3s).has_value();
+    };
+    guideSession = result && step("x", "Choose One:") && step("3", "Press any key");
+    for (int page = 0; guideSession && page < 30 && guide.alive(); ++page) {
+      guide.type("x");
+      guide.readUntilQuiet(100ms);
+      if (visibleTail(guide.output()).find("Choose One:") != std::string::npos) break;
+    }
+    for (const char* section : {"1", "2"}) {
+      if (!guideSession) break;
+      guideSession = step(section, "") && guide.readUntilQuiet(200ms) > 0;
+      guide.type("\x1b");
+      guide.readUntilQuiet(200ms);
+    }
+    guideSession = guideSession && guide.alive();
     guidePeak = statusKiB(guide.pid(), "VmHWM").value_or(0);
     guideParts = residentByMapping(guide.pid());
   }
@@ -496,7 +601,8 @@ int main() {
       Run run(kFormulator, folder.path(), term);
       std::optional<Idle> listIdle;
       const bool reached =
-          formulatorMoves(run, ours, term == std::string("xterm-256color") ? &listIdle : nullptr);
+          formulatorMoves(run, ours, term == std::string("xterm-256color") ? &listIdle : nullptr,
+                          term == std::string("xterm-256color"));
       if (term == std::string("xterm-256color")) idleRow("kavrolin (grain bill)", listIdle, true);
       if (!reached) missing(movesName, "kavrolin", "died or a list screen never came");
       formulatorPeak = std::max(formulatorPeak, statusKiB(run.pid(), "VmHWM").value_or(0));
@@ -517,6 +623,18 @@ int main() {
         dialogParts = residentByMapping(run.pid());
     }
     if (ours.bytes.empty() || dialog.bytes.empty() || whiptail.bytes.empty()) continue;
+    for (auto [program, moves] :
+         {std::pair{"kavrolin", &ours}, std::pair{"dialog", &dialog}, std::pair{"whiptail", &whiptail}}) {
+      if (!moves->wrong.empty()) missing(movesName, program, moves->wrong.c_str());
+    }
+    if (!ours.cpuMicros.empty() && !dialog.cpuMicros.empty()) {
+      const double mine = median(ours.cpuMicros), theirs = median(dialog.cpuMicros);
+      rows.push_back({std::string("CPU per list move, ") + term + " (median)", "kavrolin",
+                      format(mine, "us", 0) + ", x" + ratioText(mine, theirs) + " dialog",
+                      "<= x0.30 of dialog's", judged(mine <= 0.3 * theirs)});
+      rows.push_back({std::string("CPU per list move, ") + term + " (median)", "dialog",
+                      format(theirs, "us", 0), "for reference", Verdict::Reference});
+    }
     const double most = *std::max_element(ours.bytes.begin(), ours.bytes.end());
     const double mid = median(ours.bytes);
     rows.push_back({movesName + " (median, most)", "kavrolin",
@@ -567,6 +685,18 @@ int main() {
     rows.push_back({"  cells redrawn with the glyph they had", "keldrim",
                     std::to_string(redrawn) + " in " + std::to_string(turns.size()) + " turns",
                     "for reference", Verdict::Reference});
+    std::vector<double> cpu;
+    for (const PageTurn& turn : turns) cpu.push_back(turn.cpuMicros);
+    const std::vector<double> lessCpu = lessPageTurns(folder.path(), term);
+    const std::string cpuName = std::string("CPU per recipe page turn, ") + term + " (median)";
+    if (lessCpu.empty()) {
+      missing(cpuName, "less", "never showed a page");
+      continue;
+    }
+    const double mine = median(cpu), theirs = median(lessCpu);
+    rows.push_back({cpuName, "keldrim", format(mine, "us", 0) + ", x" + ratioText(mine, theirs) + " less",
+                    "<= x1.00 of less's", judged(mine <= theirs)});
+    rows.push_back({cpuName, "less", format(theirs, "us", 0), "for reference", Verdict::Reference});
   }
 
   // The first frame's bytes under each terminal type; the terminal answers that its background is black.
@@ -601,9 +731,16 @@ int main() {
     rows.push_back({memoryName, "kavrolin",
                     format(formulatorMiB, "MiB", 2) + ", x" + ratioText(formulatorMiB, dialogMiB),
                     "<= dialog's (x1.00)", judged(formulatorMiB <= dialogMiB)});
-    rows.push_back({memoryName, "keldrim",
-                    format(guideMiB, "MiB", 2) + ", x" + ratioText(guideMiB, dialogMiB), "<= dialog's x1.10",
-                    judged(guideMiB <= 1.1 * dialogMiB)});
+    // Where a sound device may play, the sound library is mapped for it (its row below says how much);
+    // where none can, it is never loaded and the guide stays within dialog's.
+    const bool soundLoaded = std::any_of(guideParts.begin(), guideParts.end(), [](const auto& part) {
+      return part.second.find("libasound") != std::string::npos;
+    });
+    rows.push_back({memoryName + (soundLoaded ? ", a sound device" : ", no sound device"),
+                    guideSession ? "keldrim (session)" : "keldrim (session cut short)",
+                    format(guideMiB, "MiB", 2) + ", x" + ratioText(guideMiB, dialogMiB),
+                    soundLoaded ? "<= dialog's x1.10" : "<= dialog's (x1.00)",
+                    judged(guideSession && guideMiB <= (soundLoaded ? 1.1 : 1.0) * dialogMiB)});
     rows.push_back({memoryName, "dialog", format(dialogMiB, "MiB", 2), "for reference", Verdict::Reference});
     rows.push_back({memoryName, "whiptail", format(static_cast<double>(whiptailPeak) / 1024.0, "MiB", 2),
                     "for reference", Verdict::Reference});

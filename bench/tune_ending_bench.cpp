@@ -61,6 +61,7 @@ class Stage {
     }
     std::ofstream(config()) << "pcm.!default { type file; slave { pcm { type null } }; file \""
                             << fifo.string() << "\"; format \"raw\" }\n";
+    std::ofstream(noDevice()) << "pcm.!default { type hw; card 99 }\n";
     reader_ = std::thread([this] { readInRealTime(); });
   }
   ~Stage() {
@@ -76,6 +77,7 @@ class Stage {
   bool ready() const { return !path_.empty() && fd_ >= 0; }
   const fs::path& path() const { return path_; }
   fs::path config() const { return path_ / "asound.conf"; }
+  fs::path noDevice() const { return path_ / "none.conf"; }
 
  private:
   // Takes no more than the rate allows since the first byte came.
@@ -109,7 +111,8 @@ struct Ending {
 };
 
 // One run: the guide up to its title, the signal a third of the way into the title tune, then the ending.
-std::optional<Ending> run(const Stage& stage) {
+// `withDevice` false: ALSA's "default" names a card that does not exist, so the tune has no device.
+std::optional<Ending> run(const Stage& stage, bool withDevice) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -118,7 +121,7 @@ std::optional<Ending> run(const Stage& stage) {
   if (pid < 0) return std::nullopt;
   if (pid == 0) {
     ::setenv("TERM", "tmux-256color", 1);
-    ::setenv("ALSA_CONFIG_PATH", stage.config().c_str(), 1);
+    ::setenv("ALSA_CONFIG_PATH", (withDevice ? stage.config() : stage.noDevice()).c_str(), 1);
     if (::chdir(stage.path().c_str()) != 0) ::_exit(126);
     ::execl(BENCH_GUIDE, BENCH_GUIDE, static_cast<char*>(nullptr));
     ::_exit(127);
@@ -165,15 +168,15 @@ std::optional<Ending> run(const Stage& stage) {
 
 }  // namespace
 
-int main() {
-  std::printf("SIGTERM 300 ms into the guide's title tune, on a sound device taking samples in real time\n");
+// The runs of one kind; false when a run failed or missed the goal.
+bool measure(bool withDevice) {
   std::printf("%-5s %14s %12s %7s\n", "run", "restored (ms)", "ended (ms)", "status");
   std::vector<double> restored;
   std::vector<double> ended;
   bool good = true;
   for (int i = 0; i < kRuns; ++i) {
     const Stage stage;
-    const std::optional<Ending> ending = stage.ready() ? run(stage) : std::nullopt;
+    const std::optional<Ending> ending = stage.ready() ? run(stage, withDevice) : std::nullopt;
     if (!ending) {
       std::printf("%-5d the guide did not end within 10 s\n", i + 1);
       good = false;
@@ -189,6 +192,17 @@ int main() {
                 median(ended), kGoalMillis);
     good = good && median(ended) <= kGoalMillis;
   }
+  return good;
+}
+
+int main() {
+  std::printf(
+      "SIGTERM 300 ms into the guide's title tune, on a sound device taking samples in real time.\n"
+      "This measures the test device's buffer drain: the end waits for what the device already\n"
+      "holds (one 4 KiB pipe, about 43 ms of sound) to be taken.\n");
+  bool good = measure(true);
+  std::printf("\nThe same with no sound device (ALSA's default names a card that does not exist):\n");
+  good = measure(false) && good;
   std::printf("%s\n", good ? "goal met" : "goal missed");
   return good ? 0 : 1;
 }
