@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "console/core/escaped_text.h"
 #include "console/facade/runner.h"
 #include "console/system/alsa_sound.h"
 #include "console/system/cups_printer.h"
@@ -33,26 +34,17 @@ std::string currentFolder() {
   return folder;
 }
 
-// A text from the command line or the environment as it may be shown: control bytes as \xHH.
-std::string shown(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 32 || byte == 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+// One line on standard error, every part of it from outside (an argument, TERM, a print server's words, a
+// folder's name) escaped so that it cannot drive the terminal.
+void writeLine(std::FILE* errors, std::string_view name, std::string_view text) {
+  const std::string line = std::string(name) + ": " + escapeForTerminal(text) + "\n";
+  std::fputs(line.c_str(), errors);
 }
 
 // Why the screen cannot be shown on this terminal, or empty when it can.
 std::string terminalRefusal() {
   const char* type = std::getenv("TERM");
-  const std::string named = "TERM=" + shown(type ? type : "");
+  const std::string named = "TERM=" + std::string(type ? type : "");
   switch (term::checkTerminalType()) {
     case term::TerminalType::Usable:
       return {};
@@ -134,14 +126,13 @@ std::optional<int> answerCommandLine(const std::vector<std::string_view>& argume
     if (argument == "--help" || argument == "-h") {
       wantsHelp = true;
     } else if (argument != "--version" && argument != "-V") {
-      const std::string quoted = "'" + shown(argument) + "'";
-      const std::string n(name);
+      const std::string quoted = "'" + std::string(argument) + "'";
       if (argument.size() > 1 && argument[0] == '-') {
-        std::fprintf(errors, "%s: unknown option %s\n", n.c_str(), quoted.c_str());
+        writeLine(errors, name, "unknown option " + quoted);
       } else {
-        std::fprintf(errors, "%s: unexpected argument %s (it takes none)\n", n.c_str(), quoted.c_str());
+        writeLine(errors, name, "unexpected argument " + quoted + " (it takes none)");
       }
-      std::fprintf(errors, "Try '%s --help'.\n", n.c_str());
+      std::fprintf(errors, "Try '%s --help'.\n", std::string(name).c_str());
       return exit_status::kUsage;
     }
   }
@@ -167,7 +158,7 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   // Refused before the terminal is touched: a screen drawn blind would only show itself at the end.
   const std::string refusal = terminalRefusal();
   if (!refusal.empty()) {
-    std::fprintf(stderr, "%s: %s\n", commandName(program.moduleName).c_str(), refusal.c_str());
+    writeLine(stderr, commandName(program.moduleName), refusal);
     return exit_status::kFatal;
   }
   program.folder = currentFolder();
@@ -181,12 +172,11 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   int status = ending ? ending->status : exit_status::kNormal;
   // What really failed, once the terminal is restored.
   if (ending && !ending->note.empty()) {
-    std::fprintf(stderr, "%s: %s\n", commandName(RunnerAccess::moduleName(console)).c_str(),
-                 ending->note.c_str());
+    writeLine(stderr, commandName(RunnerAccess::moduleName(console)), ending->note);
   }
   const std::string lost = terminal->outputFailure();
   if (!lost.empty()) {
-    std::fprintf(stderr, "%s: %s\n", commandName(RunnerAccess::moduleName(console)).c_str(), lost.c_str());
+    writeLine(stderr, commandName(RunnerAccess::moduleName(console)), lost);
     if (status == exit_status::kNormal) status = exit_status::kFatal;
   }
   return status;

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/core/escaped_text.h"
 #include "console/core/runtime_error.h"
 #include "console/system/keyboard.h"
 #include "console/system/signals.h"
@@ -83,9 +84,10 @@ SystemTerminal::SystemTerminal() {
     if (!screen_) {
       const char* type = std::getenv("TERM");
       keyboard_.modes().restore();  // the message must read as a normal line
+      const std::string shown = escapeForTerminal(type ? type : "");
       std::fprintf(stderr,
                    "the terminal type \"%s\" is not known here; the screen is shown when the program ends\n",
-                   type ? type : "");
+                   shown.c_str());
       if (keyboard_.isTerminal()) keyboard_.modes().makeRaw(false);
     }
   }

@@ -133,6 +133,12 @@ TEST(CommandLine, AnythingElseIsAUsageErrorAndTheTerminalIsNeverTouched) {
       {{"--version", "-q"}, "unknown option '-q'"},
       {{"recipe.prn"}, "unexpected argument 'recipe.prn' (it takes none)"},
       {{"-\x1b[2J"}, "unknown option '-\\x1B[2J'"},
+      {{"\xc2\x9b"
+        "2J"},
+       "unexpected argument '\\xC2\\x9B2J' (it takes none)"},  // a C1 CSI as UTF-8
+      {{"-\x9b"
+        "31m\xc3\xa9"},
+       "unknown option '-\\x9B31m\xc3\xa9'"},  // raw C1; a letter passes
   };
   for (const Program& p : programs()) {
     for (const Case& c : cases) {
@@ -166,6 +172,10 @@ TEST(CommandLine, ATerminalThatCannotShowTheScreenIsRefusedUpFront) {
       {"dumb",
        "TERM=dumb cannot place the cursor, so the screen cannot be drawn; set TERM to a full-screen "
        "terminal type, such as TERM=xterm-256color"},
+      {"x\x1b]2;owned\x07\xc2\x9b"
+       "2J",
+       "TERM=x\\x1B]2;owned\\x07\\xC2\\x9B2J is not a terminal type known to terminfo; set TERM to one that "
+       "is, such as TERM=xterm-256color"},
   };
   for (const Program& p : programs()) {
     for (const Case& c : cases) {

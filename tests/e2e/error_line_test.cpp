@@ -91,5 +91,60 @@ TEST(ErrorLine, ThePrinterSaysWhyInTheLine) {
             "recipe.prn: print it later with lp -o raw recipe.prn");
 }
 
+// What comes from outside (the environment, the folder's name) is in the line with its controls escaped,
+// C1 controls as UTF-8 included, and no control byte reaches the terminal.
+TEST(ErrorLine, OutsideTextIsEscaped) {
+  const std::string hostile =
+      "\x1b]2;owned\x07\xc2\x9b"
+      "2J\x0c";
+  const std::string shown = "\\x1B]2;owned\\x07\\xC2\\x9B2J\\x0C";
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    std::string folderName;  // a folder of this name inside the scratch folder is the working folder
+    std::string keys;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"CUPS_SERVER",
+       {"CUPS_SERVER=/nonexistent/" + hostile},
+       "",
+       kToPrintOffer + "y\n",
+       "kavrolin: printer: no print server answers at /nonexistent/" + shown + "; the report is kept"},
+      {"the working folder's name",
+       {},
+       "brew" + hostile,
+       "0\n",
+       "kavrolin: hop.dat: No such file or directory (in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    fs::path folder = scratch.path();
+    if (!c.folderName.empty()) {
+      folder /= c.folderName;
+      fs::create_directory(folder);
+    }
+    for (const auto& entry : fs::directory_iterator(dataFolder())) {
+      fs::copy(entry.path(), folder / entry.path().filename());
+    }
+    std::string line = c.line;
+    if (!c.folderName.empty()) {
+      fs::remove(folder / "hop.dat");
+      line += scratch.path().string() + "/brew" + shown;
+    }
+    std::vector<std::string> argv = {"/usr/bin/env"};
+    argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+    argv.push_back(formulatorBinary().string());
+    const CommandResult run = runCommand(argv, c.keys, true, folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lastLine(run.output).rfind(line, 0), 0u) << lastLine(run.output);
+    for (unsigned char byte : run.output) {
+      EXPECT_TRUE(byte >= 32 || byte == '\n') << "control byte " << int(byte) << " in " << run.output;
+    }
+    EXPECT_EQ(run.output.find("\xc2\x9b"), std::string::npos) << run.output;
+  }
+}
+
 }  // namespace
 }  // namespace e2e
