@@ -1,8 +1,11 @@
-// The recipe report: the lines of its three sections.
+// The recipe report: the lines of its three sections. Names come from data files a user wrote: their control
+// bytes are written as their glyphs' nearest printable look, so neither a terminal showing the file nor the
+// printer takes them as commands (a form feed would split the printout).
 #include "formulator/recipe_report.h"
 
 #include <iterator>
 
+#include "console/core/cp437.h"
 #include "console/core/number_format.h"
 #include "formulator/verdicts.h"
 
@@ -23,7 +26,8 @@ void addHopLines(std::vector<std::string>& lines, std::string_view title,
   lines.emplace_back(kHopHeader);
   for (const RecipeHop& hop : hops) {
     if (!(hop.ounces > 0)) continue;
-    lines.push_back(formattedByTemplate(kHopTemplate, {hop.name, hop.ounces, int{hop.minutes}}));
+    lines.push_back(
+        formattedByTemplate(kHopTemplate, {con::cp437SafeText(hop.name), hop.ounces, int{hop.minutes}}));
   }
 }
 
@@ -52,13 +56,13 @@ std::vector<std::string> grainSectionLines(const Recipe& recipe) {
   std::vector<std::string> lines;
   lines.push_back("Homebrew recipe designed on " + con::dateText(date.year, date.month, date.day));
   lines.emplace_back(kSeparator);
-  lines.push_back(recipe.beerName);
+  lines.push_back(con::cp437SafeText(recipe.beerName));
   lines.push_back("Recipe for " + con::plainNumberText(recipe.batchGallons) + " gallons of wort");
   lines.emplace_back(kSeparator);
   lines.emplace_back("INGREDIENT         LBS");
   for (const RecipeMalt& malt : recipe.malts.value()) {
     if (!(malt.pounds > 0)) continue;
-    lines.push_back(formattedByTemplate(kMaltTemplate, {malt.name, malt.pounds}));
+    lines.push_back(formattedByTemplate(kMaltTemplate, {con::cp437SafeText(malt.name), malt.pounds}));
   }
   append(lines, grainVerdictLines(recipe));
   return lines;

@@ -62,6 +62,49 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+Utf8Character utf8CharacterAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length;
+  char32_t code;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07;
+  } else {
+    return {};
+  }
+  if (text.size() - at < length) return {};
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[at + i]);
+    if ((byte & 0xC0) != 0x80) return {};
+    code = (code << 6) | (byte & 0x3F);
+  }
+  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  if (overlong || surrogate || code > 0x10FFFF) return {};
+  return {code, length};
+}
+
+std::uint8_t cp437SafeForm(std::uint8_t code) {
+  // The glyphs of codes 0 to 31: blank, faces, card suits, bullet, circles, signs, notes, sun, triangles,
+  // arrows, marks. Those with a look-alike among the printable codes take it.
+  static constexpr std::array<char, 32> kLookAlike = {
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ',    '\xF9', '\xDB', 'o', '\xDB', ' ', ' ', ' ', ' ', '*',
+      '>', '<', '|', '!', ' ', ' ', '\xDC', '|',    '^',    'v', '>',    '<', 'L', '-', '^', 'v'};
+  if (code < 32) return static_cast<std::uint8_t>(kLookAlike[code]);
+  if (code == 127) return ' ';
+  return code;
+}
+
+std::string cp437SafeText(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& b : out) b = static_cast<char>(cp437SafeForm(static_cast<std::uint8_t>(b)));
+  return out;
+}
+
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
