@@ -82,7 +82,8 @@ void offerPrintout(con::Console& console) {
   const con::ErrorSiteScope site(console, reportSite(kPrintOffset));
   console.setPrintoutFile("the report", kReportFileName);
   con::TextFile file(console);
-  file.open(kReportFileName, con::FileMode::Input);
+  file.open(kReportFileName, con::FileMode::Input, con::TextFile::kDefaultBufferSize,
+            con::TextFile::Reading::Exact);
   // The printer opens with its first line, as on any first use.
   while (!file.atEnd()) {
     console.step();

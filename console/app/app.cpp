@@ -170,6 +170,9 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   const std::optional<ProgramExit> ending = runBody(console, body);
   RunnerAccess::finish(console);
   int status = ending ? ending->status : exit_status::kNormal;
+  for (const std::string& remark : RunnerAccess::remarks(console)) {
+    writeLine(stderr, commandName(RunnerAccess::moduleName(console)), remark);
+  }
   // What really failed, once the terminal is restored.
   if (ending && !ending->note.empty()) {
     writeLine(stderr, commandName(RunnerAccess::moduleName(console)), ending->note);

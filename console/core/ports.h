@@ -49,6 +49,10 @@ class FileHost : public FaultSink {
   virtual FileSystem& fileSystem() = 0;
   virtual void openChannel(OpenChannel* channel) = 0;
   virtual void closeChannel(OpenChannel* channel) = 0;
+  // Keeps a line for standard error, written when the run ends, however it ends: something read that the
+  // user should know was not what it seemed (a field that is no number, read as 0). A line given twice is
+  // kept once.
+  virtual void remark(std::string line) = 0;
 
  protected:
   ~FileHost() = default;

@@ -22,7 +22,72 @@ std::string outOfRange(std::string_view field, std::string_view kind) {
   return "'" + cp437ToUtf8(field) + "' is out of range for " + std::string(kind);
 }
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Whether the bytes are valid UTF-8, and whether they hold a character beyond ASCII.
+struct Utf8Look {
+  bool valid = true;
+  bool beyondAscii = false;
+};
+Utf8Look lookAsUtf8(std::string_view bytes) {
+  Utf8Look look;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Character c = utf8CharacterAt(bytes, at);
+    if (c.length == 0) return {false, false};
+    look.beyondAscii = look.beyondAscii || c.length > 1;
+    at += c.length;
+  }
+  return look;
+}
+
+// "U+00E9" for the report.
+std::string codeText(char32_t code) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string digits;
+  for (int shift = code > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) digits += kDigits[(code >> shift) & 15];
+  return "U+" + digits;
+}
+
 }  // namespace
+
+DataText dataText(std::string bytes) {
+  if (const std::size_t end = bytes.find(static_cast<char>(kCtrlZ)); end != std::string::npos) {
+    bytes.resize(end);
+  }
+  const bool marked = bytes.starts_with(kByteOrderMark);
+  if (marked) bytes.erase(0, 3);
+  DataText text;
+  const Utf8Look look = lookAsUtf8(bytes);
+  if (look.valid && (marked || look.beyondAscii)) {
+    std::string converted;
+    converted.reserve(bytes.size());
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const Utf8Character c = utf8CharacterAt(bytes, at);
+      at += c.length;
+      if (c.code == '\n') ++line;
+      if (c.code < 0x80) {
+        converted += static_cast<char>(c.code);
+      } else if (const std::optional<std::uint8_t> code = unicodeToCp437(c.code)) {
+        converted += static_cast<char>(*code);
+      } else {
+        text.line = line;
+        text.character = c.code;
+        return text;
+      }
+    }
+    bytes = std::move(converted);
+  }
+  if (bytes.find('\r') == std::string::npos) {
+    for (char ch : bytes) {
+      if (ch == '\n') text.bytes += '\r';
+      text.bytes += ch;
+    }
+  } else {
+    text.bytes = std::move(bytes);
+  }
+  return text;
+}
 
 TextFile::TextFile(FileHostRef host) : TextFile(host, host.host_.fileSystem()) {}
 
@@ -49,7 +114,7 @@ void TextFile::fail(const device::Failure& failure) {
   fail(failure.number, failure.why);
 }
 
-void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
+void TextFile::open(std::string_view name, FileMode mode, int bufferSize, Reading reading) {
   if (handle_) close();
   name_ = name;
   if (bufferSize < 1 || bufferSize > kMaxBufferSize) {
@@ -60,10 +125,47 @@ void TextFile::open(std::string_view name, FileMode mode, int bufferSize) {
   if (!opened.handle) fail(*opened.failure);
   handle_ = std::move(opened.handle);
   mode_ = mode;
-  buffer_.assign(mode == FileMode::Input ? static_cast<std::size_t>(bufferSize) : 0, '\0');
+  chunk_ = static_cast<std::size_t>(bufferSize);
+  buffer_.clear();
   pos_ = len_ = 0;
+  line_ = 1;
   physicalEnd_ = false;
   host_.openChannel(this);
+  if (mode == FileMode::Input) readAhead(reading);
+}
+
+// A data file is read whole first, as whether it is UTF-8 and how its lines end is only known at its end.
+// One too large for that is read as it comes: what was read ahead is its start.
+void TextFile::readAhead(Reading reading) {
+  if (reading == Reading::Exact) return;
+  constexpr std::size_t kStep = 64 * 1024;
+  std::string bytes;
+  for (;;) {
+    if (bytes.size() > kLargestDataFile) {
+      buffer_.assign(bytes.begin(), bytes.end());
+      len_ = buffer_.size();
+      return;
+    }
+    const std::size_t had = bytes.size();
+    bytes.resize(had + kStep);
+    const Transfer read = handle_->read(bytes.data() + had, kStep);
+    if (read.failure) fail(*read.failure);
+    bytes.resize(had + read.bytes);
+    if (read.bytes == 0) break;
+  }
+  DataText text = dataText(std::move(bytes));
+  if (text.line != 0) {
+    const std::string code = codeText(text.character);
+    std::string character;
+    appendUtf8(character, text.character);
+    host_.fail({"Character not in code page 437 in " + name_ + " (line " + std::to_string(text.line) + ", " +
+                    code + ")",
+                name_ + ": line " + std::to_string(text.line) + ": '" + character + "' (" + code +
+                    ") has no code page 437 form"});
+  }
+  buffer_.assign(text.bytes.begin(), text.bytes.end());
+  len_ = buffer_.size();
+  physicalEnd_ = true;
 }
 
 void TextFile::close() {
@@ -96,6 +198,7 @@ void TextFile::requireOutput() {
 int TextFile::peek() {
   if (pos_ == len_) {
     if (physicalEnd_) return kEnd;
+    buffer_.resize(chunk_);
     const Transfer read = handle_->read(buffer_.data(), buffer_.size());
     if (read.failure) fail(*read.failure);
     pos_ = 0;
@@ -163,7 +266,7 @@ void TextFile::readItem(std::string& text) {
 
 // A number field runs to a comma, a space or a CR; line feeds in it are left to the number reader, which
 // ignores them.
-std::string TextFile::readNumberField() {
+std::string TextFile::readNumberField(bool& followed) {
   requireInput();
   skipSpaces();
   if (peek() == kEnd) fail(ErrorNumber::kInputPastEnd, kNothingLeft);
@@ -173,22 +276,56 @@ std::string TextFile::readNumberField() {
     field.push_back(static_cast<char>(ch));
     limitLength(field.size(), kItem);
   }
+  skipSpaces();
+  const int next = peek();
+  followed = next != kEnd && next != ',' && next != '\r';
   finishItem();
   return field;
 }
 
+// A field holding more than a number (or none at all: "nan", "&B101") is read as the number it begins with,
+// 0 when it begins with none, as the format says; the user is told at the end of the run.
+TextFile::NumberField TextFile::readNumberItem() {
+  NumberField field;
+  field.line = line_;
+  bool followed = false;
+  field.text = readNumberField(followed);
+  const NumberRead number = readNumber(field.text);
+  field.value = number.value;
+  field.notANumber = skipBlanks(field.text, number.consumed) != field.text.size();
+  field.followed = followed && !field.notANumber;
+  return field;
+}
+
 void TextFile::readItem(std::int16_t& whole) {
-  const std::string field = readNumberField();
-  const std::optional<std::int16_t> value = toWhole(textToNumber(field));
-  if (!value) fail(ErrorNumber::kOverflow, outOfRange(field, "a whole number"));
+  const NumberField field = readNumberItem();
+  const std::optional<std::int16_t> value = toWhole(field.value);
+  if (!value) fail(ErrorNumber::kOverflow, outOfRange(field.text, "a whole number"));
+  remarkIfNoNumber(field, plainNumberText(int{*value}));
   whole = *value;
 }
 
 void TextFile::readItem(float& quantity) {
-  const std::string field = readNumberField();
-  const std::optional<float> value = toQuantity(textToNumber(field));
-  if (!value) fail(ErrorNumber::kOverflow, outOfRange(field, "a number"));
+  const NumberField field = readNumberItem();
+  const std::optional<float> value = toQuantity(field.value);
+  if (!value) fail(ErrorNumber::kOverflow, outOfRange(field.text, "a number"));
+  remarkIfNoNumber(field, plainNumberText(*value));
   quantity = *value;
+}
+
+// `value` in the plain form of numbers, the sign's space and the trailing space dropped.
+void TextFile::remarkIfNoNumber(const NumberField& field, std::string value) {
+  if (!field.notANumber && !field.followed) return;
+  if (value.starts_with(' ')) value.erase(0, 1);
+  if (value.ends_with(' ')) value.pop_back();
+  const std::string where =
+      name_ + ": line " + std::to_string(field.line) + ": '" + cp437ToUtf8(field.text) + "'";
+  if (field.notANumber) {
+    host_.remark(where + " is not a number, read as " + value);
+  } else {
+    host_.remark(where +
+                 " is followed by more than spaces before the next comma; the rest is read as the next item");
+  }
 }
 
 std::string TextFile::readLine() {

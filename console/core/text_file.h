@@ -14,6 +14,18 @@
 
 namespace con {
 
+// A data file's whole bytes as the readers take them. A file that holds no CR at all has its lines ended by
+// LF alone, each taken as CR LF. A file of valid UTF-8 that holds a character beyond ASCII, or that starts
+// with UTF-8's byte order mark, is UTF-8: the mark is skipped and each character is taken as its code page
+// 437 code. Any other file is code page 437 as it is. Nothing after a Ctrl+Z counts.
+struct DataText {
+  std::string bytes;
+  // A character of a UTF-8 file that code page 437 lacks: its line (from 1) and its code; line 0 when none.
+  std::size_t line = 0;
+  char32_t character = 0;
+};
+DataText dataText(std::string bytes);
+
 // A file of code page 437 bytes with lines ended by CR LF; a Ctrl+Z byte or the physical end ends its data.
 // Every failure ends the program through the host's fatal report at its current error site. While open, the
 // file is the host's channel, so every ending closes it (dropping a Replace file not yet closed). Files come
@@ -33,8 +45,15 @@ class TextFile final : public OpenChannel, public TextWriter {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
+  // How an input file is taken: as a data file a user may have written (dataText: LF alone, UTF-8), or
+  // exactly as its bytes are (a file this program wrote). A data file too large to look through first
+  // (over kLargestDataFile bytes) is read exactly.
+  enum class Reading { Data, Exact };
+  static constexpr std::size_t kLargestDataFile = 4 << 20;
+
   // The buffer size only sets how much is read at a time (1 to 32767); it never changes what is read.
-  void open(std::string_view name, FileMode mode, int bufferSize = kDefaultBufferSize);
+  void open(std::string_view name, FileMode mode, int bufferSize = kDefaultBufferSize,
+            Reading reading = Reading::Data);
   bool isOpen() const { return handle_ != nullptr; }
 
   // The next item as a text, a 16-bit whole number or a 32-bit float.
@@ -55,11 +74,26 @@ class TextFile final : public OpenChannel, public TextWriter {
   enum TextKind { kItem, kLine };
 
   int peek();
-  void advance() { ++pos_; }
+  void advance() {
+    if (buffer_[pos_] == '\n') ++line_;
+    ++pos_;
+  }
+  void readAhead(Reading reading);
+  // A number field as read: its text, the number it begins with, the line it is on, and whether it is no
+  // number or a number followed on its line by more than spaces before the next separator.
+  struct NumberField {
+    std::string text;
+    double value = 0;
+    std::size_t line = 0;
+    bool notANumber = false;
+    bool followed = false;
+  };
+  NumberField readNumberItem();
+  void remarkIfNoNumber(const NumberField& field, std::string value);
   int take();
   void skipSpaces();
   void finishItem();
-  std::string readNumberField();
+  std::string readNumberField(bool& followed);
   void requireInput();
   void requireOutput();
   void writeBytes(std::string_view bytes);
@@ -78,6 +112,8 @@ class TextFile final : public OpenChannel, public TextWriter {
   std::string name_;
   FileMode mode_ = FileMode::Input;
   std::vector<char> buffer_;
+  std::size_t chunk_ = 0;  // bytes read at a time
+  std::size_t line_ = 1;   // the line being read
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool physicalEnd_ = false;

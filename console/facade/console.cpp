@@ -29,6 +29,11 @@ Console::~Console() {
   if (devices_.printer) devices_.printer->setEndingCheck({});
 }
 
+void Console::Ports::remark(std::string line) {
+  std::vector<std::string>& remarks = console_.remarks_;
+  if (std::find(remarks.begin(), remarks.end(), line) == remarks.end()) remarks.push_back(std::move(line));
+}
+
 void Console::clearScreen() {
   screen_.clear();
 }

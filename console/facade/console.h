@@ -131,6 +131,7 @@ class Console final : public TextWriter {
     void closeChannel(OpenChannel* channel) override {
       if (console_.channel_ == channel) console_.channel_ = nullptr;
     }
+    void remark(std::string line) override;
     Key waitKey() override { return console_.waitKey(); }
     void bell() override { console_.bell(); }
 
@@ -171,6 +172,7 @@ class Console final : public TextWriter {
   std::string printoutNote_;  // added to a printer failure's line (setPrintoutFile)
   bool ending_ = false;
   bool inputEnded_ = false;
+  std::vector<std::string> remarks_;  // lines for standard error at the end, before the ending's own
   std::string
       exitNote_;  // the line for standard error after the terminal is restored (without the program name)
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/facade/console.h"
 
@@ -25,6 +26,8 @@ class RunnerAccess {
   static const Screen& screen(const Console& console) { return console.screen_; }
   // For a test program that writes a code page 437 code to a cell as it is, control codes included.
   static Screen& screen(Console& console) { return console.screen_; }
+  // The lines the console's parts left for standard error at the end of the run (FileHost::remark).
+  static const std::vector<std::string>& remarks(const Console& console) { return console.remarks_; }
   // The file the endings would close now; nullptr when none is open.
   static const OpenChannel* channel(const Console& console) { return console.channel_; }
   // For a test: makes `channel` the file the endings close, as a TextFile does when it opens.

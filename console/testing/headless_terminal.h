@@ -93,6 +93,8 @@ struct Harness {
   std::string text() const { return screenText(screen()); }
   std::string row(int r) const { return rowText(screen(), r); }
   const OpenChannel* channel() const { return RunnerAccess::channel(console); }  // the file the endings close
+  // The lines left for standard error at the end of the run (a field read as 0 because it was no number).
+  const std::vector<std::string>& remarks() const { return RunnerAccess::remarks(console); }
 };
 
 }  // namespace con::testing

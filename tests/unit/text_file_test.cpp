@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "console/testing/headless_terminal.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/printable.h"
 
@@ -78,12 +79,15 @@ std::int16_t whole(int v) {
   return static_cast<std::int16_t>(v);
 }
 
+// Each case read exactly, and as a data file (which reads a file without any CR as one with CR LF line ends;
+// `asData` when that gives other items).
 TEST(TextFileItems, DelimiterRules) {
   struct Case {
     const char* what;
     std::string bytes;
     std::vector<Item> items;
-    bool endAfter;  // atEnd once the items are read
+    bool endAfter;                  // atEnd once the items are read
+    std::vector<Item> asData = {};  // the items read as a data file, when not the same; then at the end
   };
   const std::vector<Case> cases = {
       {"three items on a line, then the next line",
@@ -94,7 +98,12 @@ TEST(TextFileItems, DelimiterRules) {
       {"space ends a number field", "12 7\r\n", {whole(12), whole(7)}, true},
       {"letters give 0", "abc,5", {0.0f, 5.0f}, true},
       {"a number followed by letters reads the number", "12ab,3", {whole(12), whole(3)}, true},
-      {"LF inside a number field ignored", "1\n2,3", {whole(12), whole(3)}, true},
+      {"LF inside a number field ignored",
+       "1\n2,3",
+       {whole(12), whole(3)},
+       true,
+       {whole(1), whole(2), whole(3)}},
+      {"LF inside a number field of a CR LF file", "1\n2,3\r\n", {whole(12), whole(3)}, true},
       {"whole numbers round halves to even",
        "2.5,3.5,-2.5,0.5",
        {whole(2), whole(4), whole(-2), whole(0)},
@@ -110,7 +119,13 @@ TEST(TextFileItems, DelimiterRules) {
       {"quotes keep commas and line ends", "\"a,b\r\nc\",next", {"a,b\r\nc", "next"}, true},
       {"spaces and CR LF after a closing quote", "\"q\"  \r\nz", {"q", "z"}, true},
       {"text after a closing quote stays", "\"q\"rest,z", {"q", "rest", "z"}, true},
-      {"bare LF dropped from an unquoted text", "ab\ncd,e", {"abcd", "e"}, true},
+      {"bare LF dropped from an unquoted text", "ab\ncd,e", {"abcd", "e"}, true, {"ab", "cd", "e"}},
+      {"bare LF dropped in a CR LF file", "ab\ncd,e\r\n", {"abcd", "e"}, true},
+      {"LF line ends alone",
+       "Pale,1.04,3\nNext,2\n",
+       {"Pale", 1.04f, 3.0f, whole(2)},
+       true,
+       {"Pale", 1.04f, 3.0f, "Next", whole(2)}},
       {"unquoted text runs to CR, inner spaces kept", "ab cd\r\nef", {"ab cd", "ef"}, true},
       {"empty item between commas", "a,,b", {"a", "", "b"}, true},
       {"CR without LF ends an item", "a\rb", {"a", "b"}, true},
@@ -140,23 +155,28 @@ TEST(TextFileItems, DelimiterRules) {
   };
   TempDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes.substr(0, 60)));
-    writeBytes(dir.file("items.dat"), c.bytes);
-    Harness h("KAVROLIN");
-    std::vector<std::string> got, want;
-    bool endAfter = false;
-    const int status = h.run([&](Console& con) {
-      TextFile file(con, dir.file("items.dat"), FileMode::Input);
-      for (const Item& item : c.items) {
-        got.push_back(show(readLike(file, item)));
-        want.push_back(show(item));
-      }
-      endAfter = file.atEnd();
-      file.close();
-    });
-    EXPECT_EQ(status, -1) << h.text();
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(endAfter, c.endAfter);
+    for (const TextFile::Reading reading : {TextFile::Reading::Exact, TextFile::Reading::Data}) {
+      const bool asData = reading == TextFile::Reading::Data && !c.asData.empty();
+      SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes.substr(0, 60)) +
+                   (asData ? " as data" : ""));
+      writeBytes(dir.file("items.dat"), c.bytes);
+      Harness h("KAVROLIN");
+      std::vector<std::string> got, want;
+      bool endAfter = false;
+      const int status = h.run([&](Console& con) {
+        TextFile file(con);
+        file.open(dir.file("items.dat"), FileMode::Input, TextFile::kDefaultBufferSize, reading);
+        for (const Item& item : asData ? c.asData : c.items) {
+          got.push_back(show(readLike(file, item)));
+          want.push_back(show(item));
+        }
+        endAfter = file.atEnd();
+        file.close();
+      });
+      EXPECT_EQ(status, -1) << h.text();
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(endAfter, asData || c.endAfter);
+    }
   }
 }
 
@@ -204,18 +224,21 @@ TEST(TextFileItems, FailuresEndTheProgram) {
   }
 }
 
+// Each case read exactly and as a data file (`asData` when that gives other lines).
 TEST(TextFileLines, LineRules) {
   struct Case {
     const char* what;
     std::string bytes;
     std::vector<std::string> lines;
     int bufferSize = TextFile::kDefaultBufferSize;
+    std::vector<std::string> asData = {};
   };
   const std::vector<Case> cases = {
       {"commas and quotes kept", "a, \"b\" ,c\r\nnext\r\n", {"a, \"b\" ,c", "next"}},
       {"leading spaces kept", "  lead\r\n", {"  lead"}},
       {"bare LF stays in the line", "one\ntwo\r\n", {"one\ntwo"}},
-      {"bare LF file reads as one line", "a\nb\nc\n", {"a\nb\nc\n"}},
+      {"bare LF file", "a\nb\nc\n", {"a\nb\nc\n"}, TextFile::kDefaultBufferSize, {"a", "b", "c"}},
+      {"LF alone with a one-byte buffer", "ab\n\ncd", {"ab\n\ncd"}, 1, {"ab", "", "cd"}},
       {"last line without CR LF", "first\r\nlast", {"first", "last"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
       {"CR alone ends a line", "a\rb", {"a", "b"}},
@@ -238,18 +261,94 @@ TEST(TextFileLines, LineRules) {
   };
   TempDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes.substr(0, 60)));
-    writeBytes(dir.file("recipe.lst"), c.bytes);
-    Harness h("KELDRIM");
-    std::vector<std::string> got;
-    const int status = h.run([&](Console& con) {
-      TextFile file(con, dir.file("recipe.lst"), FileMode::Input, c.bufferSize);
-      while (!file.atEnd()) got.push_back(file.readLine());
-      file.close();
-    });
-    EXPECT_EQ(status, -1) << h.text();
-    EXPECT_EQ(got, c.lines);
+    for (const TextFile::Reading reading : {TextFile::Reading::Exact, TextFile::Reading::Data}) {
+      const bool asData = reading == TextFile::Reading::Data && !c.asData.empty();
+      SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes.substr(0, 60)) +
+                   (asData ? " as data" : ""));
+      writeBytes(dir.file("recipe.lst"), c.bytes);
+      Harness h("KELDRIM");
+      std::vector<std::string> got;
+      const int status = h.run([&](Console& con) {
+        TextFile file(con);
+        file.open(dir.file("recipe.lst"), FileMode::Input, c.bufferSize, reading);
+        while (!file.atEnd()) got.push_back(file.readLine());
+        file.close();
+      });
+      EXPECT_EQ(status, -1) << h.text();
+      EXPECT_EQ(got, asData ? c.asData : c.lines);
+    }
   }
+}
+
+// How a data file's bytes are taken: line ends, UTF-8 and its mark, and code page 437 as it is.
+TEST(DataText, LineEndsAndEncodings) {
+  struct Case {
+    const char* what;
+    std::string bytes, read;
+  };
+  const Case cases[] = {
+      {"CR LF as it is", "a,1\r\nb\r\n", "a,1\r\nb\r\n"},
+      {"LF alone", "a,1\nb\n", "a,1\r\nb\r\n"},
+      {"one CR anywhere keeps every bare LF", "a\nb\r\nc\n", "a\nb\r\nc\n"},
+      {"no line end at all", "5", "5"},
+      {"UTF-8 letters become code page 437", "Ch\xC3\xA2teau \xC3\x9C \xC2\xBD \xE2\x96\x91\r\n",
+       "Ch\x83teau \x9A \xAB \xB0\r\n"},
+      {"UTF-8 with LF alone", "Caf\xC3\xA9\n", "Caf\x82\r\n"},
+      {"the byte order mark skipped",
+       "\xEF\xBB\xBF"
+       "2\r\nA,1\r\n",
+       "2\r\nA,1\r\n"},
+      {"the mark before UTF-8 letters", "\xEF\xBB\xBF\xC3\xA9\n", "\x82\r\n"},
+      {"not UTF-8: code page 437 as it is", "\x82\xB0\xDB\r\n", "\x82\xB0\xDB\r\n"},
+      {"one bad sequence makes it code page 437", "\xC3\xA9 \xC3\r\n", "\xC3\xA9 \xC3\r\n"},
+      {"an overlong form is not UTF-8", "\xC0\xAF\r\n", "\xC0\xAF\r\n"},
+      {"nothing after Ctrl+Z counts", "a\nb\x1A\r\xFF", "a\r\nb"},
+  };
+  for (const Case& c : cases) {
+    const DataText text = dataText(c.bytes);
+    EXPECT_EQ(printable(text.bytes), printable(c.read)) << c.what;
+    EXPECT_EQ(text.line, 0u) << c.what;
+  }
+}
+
+TEST(DataText, ACharacterCodePage437LacksIsNamedWithItsLine) {
+  struct Case {
+    std::string bytes;
+    std::size_t line;
+    char32_t character;
+  };
+  const Case cases[] = {
+      {"2\r\nA,1\r\nK\xC5\x91r\xC3\xB6s,2\r\n", 3, 0x151},  // o with double acute
+      {"\xE2\x82\xAC\n", 1, 0x20AC},                        // the euro sign
+      {"a\n\xC2\x9B"
+       "2J\n",
+       2, 0x9B},                      // a C1 control
+      {"\xE2\x99\xAA\n", 1, 0x266A},  // the note glyph of code 13 (CR), never a control
+      {"\xF0\x9F\x8D\xBA\n", 1, 0x1F37A},
+  };
+  for (const Case& c : cases) {
+    const DataText text = dataText(c.bytes);
+    EXPECT_EQ(text.line, c.line) << printable(c.bytes);
+    EXPECT_EQ(text.character, c.character) << printable(c.bytes);
+  }
+}
+
+TEST(DataText, TheReportNamesTheFileTheLineAndTheCharacter) {
+  TempDir dir;
+  writeBytes(dir.file("malt.dat"), "2\nPale,1.036,3\nK\xC5\x91r\xC3\xB6s,1.030,2\n");
+  Harness h("KAVROLIN");
+  h.terminal.script({"x"});
+  const int status = h.run([&](Console& con) {
+    const ErrorSiteScope site(con, ErrorSite{120, 0x1A2B, 0x00C4});
+    TextFile file(con, dir.file("malt.dat"), FileMode::Input);
+  });
+  EXPECT_EQ(status, exit_status::kFatal);
+  EXPECT_NE(h.text().find("Character not in code page 437 in "), std::string::npos) << h.text();
+  EXPECT_NE(h.text().find("(line 3, U+0151)"), std::string::npos) << h.text();
+  EXPECT_NE(h.text().find("in line 120 of module KAVROLIN at address 1A2B:00C4"), std::string::npos)
+      << h.text();
+  EXPECT_EQ(h.errorLine, dir.file("malt.dat") + ": line 3: '\xC5\x91' (U+0151) has no code page 437 form");
+  EXPECT_EQ(h.channel(), nullptr);
 }
 
 TEST(TextFileLines, ReadingPastTheLastLineIsInputPastEnd) {
@@ -709,6 +808,56 @@ TEST(TextFileErrors, ReportKeepsTheColoursAlreadyOnScreen) {
   EXPECT_EQ(h.row(4), "Hit any key to return to system");
   for (int col = 1; col <= 60; ++col) {
     ASSERT_EQ(h.screen().at(2, col).fg, 7) << "column " << col;
+  }
+}
+
+// A number field that is no number reads as the number it begins with (0 for none), and leaves one line for
+// the end of the run naming the file, the line and the text.
+TEST(TextFileItems, AFieldThatIsNoNumberIsToldAtTheEnd) {
+  struct Case {
+    std::string bytes;
+    std::vector<float> values;
+    std::vector<std::string> remarks;  // after "items.dat: "
+  };
+  const std::vector<Case> cases = {
+      {"1,1.036,\r\n", {1, 1.036f, 0}, {}},  // an empty field is 0 without a word
+      {"  7  ,-2.5E1,&H1F\r\n", {7, -25, 31}, {}},
+      {"1\r\nnan,3\r\n", {1, 0, 3}, {"line 2: 'nan' is not a number, read as 0"}},
+      {"inf,&B101\r\n",
+       {0, 0},
+       {"line 1: 'inf' is not a number, read as 0", "line 1: '&B101' is not a number, read as 0"}},
+      {"1.5x\n2\n", {1.5f, 2}, {"line 1: '1.5x' is not a number, read as 1.5"}},
+      {"1 .036,3\r\n",
+       {1, .036f, 3},
+       {"line 1: '1' is followed by more than spaces before the next comma; the rest is read as the next "
+        "item"}},
+      {"\x82t\xE9,nan\r\n",
+       {0, 0},
+       {"line 1: '\xC3\xA9t\xCE\x98' is not a number, read as 0",
+        "line 1: 'nan' is not a number, read as 0"}},
+  };
+  const testsupport::DataFolder folder;  // the current folder while it lives
+  for (const Case& c : cases) {
+    SCOPED_TRACE(printable(c.bytes));
+    folder.write("items.dat", c.bytes);
+    Harness h("KAVROLIN");
+    std::vector<float> got;
+    const int status = h.run([&](Console& con) {
+      for (int pass = 0; pass < 2; ++pass) {  // a file read twice tells each field once
+        got.clear();
+        TextFile file(con, "items.dat", FileMode::Input);
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+          float value = -1;
+          file.readItem(value);
+          got.push_back(value);
+        }
+      }
+    });
+    EXPECT_EQ(status, -1) << h.text();
+    EXPECT_EQ(got, c.values);
+    std::vector<std::string> want;
+    for (const std::string& remark : c.remarks) want.push_back("items.dat: " + remark);
+    EXPECT_EQ(h.remarks(), want);
   }
 }
 
