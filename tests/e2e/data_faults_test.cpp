@@ -484,5 +484,115 @@ TEST(ReportFileFaults, NoPrinterKeepsTheWholeReport) {
   EXPECT_TRUE(report.ends_with("The beer will have little hop flavor, and no hop aroma\r\n")) << report;
 }
 
+// The keys of one recipe: 6 lb of the first malt, no hops, no printout, then 0 to quit.
+const char* const kOneMaltRecipe = "5\r\nBeer\r\n\r6\r\n\x1bx\x1bx\x1bxn\r\n0\r\n";
+
+std::string withLineFeedsAlone(std::string bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+// The shipped data files as a Linux user's editor may save them read exactly as they are shipped: the same
+// screens, the same recipe.prn.
+TEST(DataFileEncodings, TheShippedFilesWithLineFeedsAloneOrAByteOrderMarkReadTheSame) {
+  ScratchFolder shipped;
+  copyData(shipped.path());
+  const CommandResult expected =
+      runCommand({formulatorBinary().string()}, kOneMaltRecipe, true, shipped.path());
+  ASSERT_EQ(expected.status, 0) << expected.output;
+  const std::string report = readBytes(shipped.path() / "recipe.prn");
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> change;
+  };
+  const Case cases[] = {
+      {"line feeds alone", withLineFeedsAlone},
+      {"a byte order mark", [](std::string bytes) { return "\xEF\xBB\xBF" + bytes; }},
+      {"both", [](std::string bytes) { return "\xEF\xBB\xBF" + withLineFeedsAlone(bytes); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    copyData(folder.path());
+    for (const char* name : {"malt.dat", "hop.dat", "finhop.dat"}) {
+      writeBytes(folder.path() / name, c.change(readBytes(folder.path() / name)));
+    }
+    const CommandResult run = runCommand({formulatorBinary().string()}, kOneMaltRecipe, true, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected.output);
+    EXPECT_EQ(readBytes(folder.path() / "recipe.prn"), report);
+  }
+}
+
+// A UTF-8 malt.dat: its letters show and are written as code page 437; a character code page 437 lacks ends
+// the run naming the file, the line and the character; a gravity that is no number is told at the end.
+TEST(DataFileEncodings, Utf8NamesAndFieldsThatAreNoNumbers) {
+  struct Case {
+    const char* what;
+    std::string malts;
+    int status;
+    std::string onScreen;  // in the flattened last screen
+    std::string line;      // a line of standard error
+    std::string inReport;  // in recipe.prn when the run ends normally
+  };
+  const Case cases[] = {
+      {"UTF-8 letters with line feeds alone", "2\nCh\xC3\xA2teau Pale,1.036,3\nB,1.030,2\n", 0, "", "",
+       "\r\nCh\x83teau Pale      6.00\r\n"},
+      {"a character code page 437 lacks", "2\r\nK\xC5\x91r\xC3\xB6s,1.036,3\r\nB,1.030,2\r\n", 1,
+       "Character not in code page 437 in malt.dat (line 2, U+0151)" + std::string(kLoaderSite),
+       "kavrolin: malt.dat: line 2: '\xC5\x91' (U+0151) has no code page 437 form", ""},
+      {"a C1 control as UTF-8",
+       "2\nA\xC2\x9B"
+       "2J,1.036,3\nB,1.030,2\n",
+       1, "Character not in code page 437 in malt.dat (line 2, U+009B)",
+       "kavrolin: malt.dat: line 2: '\\xC2\\x9B' (U+009B) has no code page 437 form", ""},
+      {"a gravity of nan", "2\r\nA,nan,3\r\nB,1.030,2\r\n", 0, "",
+       "kavrolin: malt.dat: line 2: 'nan' is not a number, read as 0", "\r\nA                 6.00\r\n"},
+      {"a gravity of &B101 and a colour of inf", "2\r\nA,&B101,inf\r\nB,1.030,2\r\n", 0, "",
+       "kavrolin: malt.dat: line 2: 'inf' is not a number, read as 0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    copyData(folder.path());
+    writeBytes(folder.path() / "malt.dat", c.malts);
+    const CommandResult run = runCommand({formulatorBinary().string()}, kOneMaltRecipe, true, folder.path());
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_NE(flattened(run.output).find(c.onScreen), std::string::npos) << run.output;
+    if (!c.line.empty()) {
+      EXPECT_NE(run.output.find("\n" + c.line + "\n"), std::string::npos) << run.output;
+    }
+    if (!c.inReport.empty()) {
+      EXPECT_NE(readBytes(folder.path() / "recipe.prn").find(c.inReport), std::string::npos)
+          << readBytes(folder.path() / "recipe.prn");
+    }
+    EXPECT_EQ(controlBytesIn(run.output), "");
+  }
+}
+
+// Control bytes in a malt's name never reach recipe.prn (which the printout is read from): they are
+// written as their glyphs' printable look, and only CR LF ends a line.
+TEST(DataFileFaults, ControlBytesInANameNeverReachTheReport) {
+  ScratchFolder folder;
+  copyData(folder.path());
+  writeBytes(folder.path() / "malt.dat", "2\r\n" + kHostile + ",1.036,3\r\nB,1.030,2\r\n");
+  const CommandResult run = runCommand({formulatorBinary().string()}, kOneMaltRecipe, false, folder.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string report = readBytes(folder.path() / "recipe.prn");
+  EXPECT_NE(report.find("\r\nA<]2;HIJACK\xF9"
+                        "B<[3  6.00\r\n"),
+            std::string::npos)
+      << report;
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(report[i]);
+    const bool lineEnd =
+        (byte == '\r' && report[i + 1] == '\n') || (byte == '\n' && i > 0 && report[i - 1] == '\r');
+    EXPECT_TRUE(byte >= 32 || lineEnd) << "byte " << int(byte) << " at " << i;
+  }
+}
+
 }  // namespace
 }  // namespace e2e
