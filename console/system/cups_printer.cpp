@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -246,8 +247,35 @@ WatchEnd watchJob(const CupsCalls& c, http_t* http, Clock& clock, Nanos limit, c
 
 constexpr const char* kNoDestination = "no default destination (set one with lpoptions -d, or PRINTER)";
 
+// The queue the environment names, as the library picks it: LPDEST, else PRINTER unless it is "lp" (the
+// old default name, which the library passes over).
+std::optional<std::string> queueFromEnvironment() {
+  if (const char* named = std::getenv("LPDEST"); named != nullptr && *named != '\0') return named;
+  if (const char* named = std::getenv("PRINTER");
+      named != nullptr && *named != '\0' && std::string(named) != "lp") {
+    return named;
+  }
+  return std::nullopt;
+}
+
+// No destination: the queue the environment names is not on the server, or there is no default at all.
+Failure noDestination() {
+  if (const std::optional<std::string> queue = queueFromEnvironment()) {
+    return {ErrorNumber::kDeviceUnavailable, "no queue named '" + *queue + "' on the print server"};
+  }
+  return {ErrorNumber::kDeviceUnavailable, kNoDestination};
+}
+
+// The server as the user named it: a local socket's path, or the host with its port.
+std::string serverText(const CupsCalls& c) {
+  const std::string server = c.cupsServer();
+  if (server.starts_with('/')) return server;
+  const std::string host = server.find(':') != std::string::npos ? "[" + server + "]" : server;
+  return host + ":" + std::to_string(c.ippPort());
+}
+
 std::string noServer(const CupsCalls& c) {
-  return "no print server answers at " + std::string(c.cupsServer());
+  return "no print server answers at " + serverText(c);
 }
 
 }  // namespace
@@ -260,19 +288,23 @@ CupsPrinter::~CupsPrinter() = default;
 const CupsCalls* CupsPrinter::calls() {
   if (!loadTried_) {
     loadTried_ = true;
-    calls_ = loadLibraryCalls<CupsCalls>(library_);
+    calls_ = loadLibraryCalls<CupsCalls>(library_, &notLoaded_);
   }
   return calls_.get();
 }
 
+device::Failure CupsPrinter::notLoaded() const {
+  return {ErrorNumber::kDeviceUnavailable,
+          "the printing library " + library_ + " cannot be loaded: " + notLoaded_};
+}
+
 std::optional<Failure> CupsPrinter::open() {
   const CupsCalls* c = calls();
-  if (c == nullptr)
-    return Failure{ErrorNumber::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded"};
+  if (c == nullptr) return notLoaded();
   const Connection http = connectToServer(*c);
   if (!http) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
   const Destination dest = defaultDestination(*c, http.get());
-  if (!dest) return Failure{ErrorNumber::kDeviceUnavailable, kNoDestination};
+  if (!dest) return noDestination();
   const std::optional<QueueState> state = queueState(*c, http.get(), dest->name);
   if (!state) return unanswered(*c, dest->name);
   const std::optional<ErrorNumber> error = queueErrorNumber(*state, false);
@@ -282,13 +314,12 @@ std::optional<Failure> CupsPrinter::open() {
 
 std::optional<Failure> CupsPrinter::submit(std::string_view bytes) {
   const CupsCalls* c = calls();
-  if (c == nullptr)
-    return Failure{ErrorNumber::kDeviceUnavailable, "the printing library " + library_ + " cannot be loaded"};
+  if (c == nullptr) return notLoaded();
   const Connection connection = connectToServer(*c);
   if (!connection) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
   http_t* http = connection.get();
   const Destination dest = defaultDestination(*c, http);
-  if (!dest) return Failure{ErrorNumber::kDeviceUnavailable, kNoDestination};
+  if (!dest) return noDestination();
   const std::optional<QueueState> before = queueState(*c, http, dest->name);
   const int job = c->cupsCreateJob(http, dest->name, jobTitle_.c_str(), 0, nullptr);
   if (job == 0) return creationFailure(*c, http, dest->name);

@@ -37,6 +37,7 @@ class CupsPrinter final : public PrinterBackend {
  private:
   // The library's calls, loaded on the first use; null when it cannot be loaded.
   const CupsCalls* calls();
+  device::Failure notLoaded() const;
 
   Clock& clock_;
   std::string jobTitle_;
@@ -44,6 +45,7 @@ class CupsPrinter final : public PrinterBackend {
   std::string library_;
   bool loadTried_ = false;
   std::unique_ptr<CupsCalls> calls_;
+  std::string notLoaded_;  // why the library cannot be loaded, in the loader's words
 };
 
 }  // namespace con

@@ -69,14 +69,27 @@ TEST(CupsLoading, TheLibraryIsMappedOnlyWhenThePrinterIsFirstUsed) {
   EXPECT_EQ(device::numberOf(printer.submit("page\r\n\f")), ErrorNumber::kDeviceUnavailable);
 }
 
+// The reason is the loader's, or the call the library lacks, every time it is asked.
 TEST(CupsLoading, ALibraryThatCannotBeLoadedOrLacksItsCallsMeansNoPrinter) {
-  for (const char* library : {"libcups-not-installed.so.2", "libm.so.6"}) {
+  struct Case {
+    const char* library;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"libcups-not-installed.so.2",
+       "the printing library libcups-not-installed.so.2 cannot be loaded: libcups-not-installed.so.2: cannot "
+       "open shared object file: No such file or directory"},
+      {"libm.so.6", "the printing library libm.so.6 cannot be loaded: it has no cupsCancelJob2"},
+  };
+  for (const Case& c : cases) {
     VirtualClock clock;
-    CupsPrinter printer(clock, "KAVROLIN", 2s, library);
-    EXPECT_EQ(device::numberOf(printer.open()), ErrorNumber::kDeviceUnavailable) << library;
-    EXPECT_EQ(device::numberOf(printer.submit("page\r\n\f")), ErrorNumber::kDeviceUnavailable) << library;
-    EXPECT_EQ(device::numberOf(printer.open()), ErrorNumber::kDeviceUnavailable)
-        << library << ", asked again";
+    CupsPrinter printer(clock, "KAVROLIN", 2s, c.library);
+    for (const std::optional<device::Failure>& failure :
+         {printer.open(), printer.submit("page\r\n\f"), printer.open()}) {
+      ASSERT_TRUE(failure) << c.library;
+      EXPECT_EQ(failure->number, ErrorNumber::kDeviceUnavailable) << c.library;
+      EXPECT_EQ(failure->why, c.why);
+    }
   }
 }
 

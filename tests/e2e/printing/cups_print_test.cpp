@@ -172,6 +172,19 @@ TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
        queue + " is stopped"},
       {"no server", [] { cupsSetServer("/nonexistent/cups.sock"); }, nothing, ErrorNumber::kDeviceUnavailable,
        ErrorNumber::kDeviceUnavailable, "no print server answers at /nonexistent/cups.sock"},
+      {"no server at an address, which keeps its port", [] { cupsSetServer("127.0.0.1:9"); }, nothing,
+       ErrorNumber::kDeviceUnavailable, ErrorNumber::kDeviceUnavailable,
+       "no print server answers at 127.0.0.1:9"},
+      {"PRINTER names no queue on the server", [] { ::setenv("PRINTER", "nosuch", 1); }, nothing,
+       ErrorNumber::kDeviceUnavailable, ErrorNumber::kDeviceUnavailable,
+       "no queue named 'nosuch' on the print server"},
+      {"LPDEST names no queue, before PRINTER",
+       [] {
+         ::setenv("LPDEST", "gone", 1);
+         ::setenv("PRINTER", kQueue, 1);
+       },
+       nothing, ErrorNumber::kDeviceUnavailable, ErrorNumber::kDeviceUnavailable,
+       "no queue named 'gone' on the print server"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,6 +202,8 @@ TEST_F(CupsPrint, FailuresMapToPrinterErrorsAndLeaveNoJobBehind) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(took, 10s) << "the job is watched for a bounded time";
     cupsSetServer(nullptr);
+    ::unsetenv("PRINTER");
+    ::unsetenv("LPDEST");
     EXPECT_EQ(activeJobsAfterSettling(), 0);
     TearDown();
   }
