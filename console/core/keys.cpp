@@ -59,6 +59,9 @@ constexpr ScanCode kScanCodes[] = {
     {kDelete, pad(kDelete), kPlain, "Del"},
     {kCtrlDelete, pad(kDelete), kCtrl},
     {kAltDelete, pad(kDelete), kAlt},
+    // The keypad's 5 with Num Lock off: with Ctrl too, never with Alt (Alt and keypad digits type a code).
+    {kCenter, pad(kCenter), kPlain, "KP5"},
+    {kCtrlCenter, pad(kCenter), kCtrl},
 
     // The function keys: alone, with Shift, with Ctrl, with Alt.
     {kF1, pad(kF1), kPlain, "F1"},

@@ -58,7 +58,8 @@ enum Scan : int {
   kAltBackslash = 43,
   kAltZ = 44, kAltX, kAltC, kAltV, kAltB, kAltN, kAltM, kAltComma, kAltPeriod, kAltSlash,
   kF1 = 59, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-  kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPageDown = 81,
+  kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kCenter = 76, kRight = 77, kEnd = 79, kDown = 80,
+  kPageDown = 81,
   kInsert = 82, kDelete = 83,
   kShiftF1 = 84, kShiftF2, kShiftF3, kShiftF4, kShiftF5, kShiftF6, kShiftF7, kShiftF8, kShiftF9, kShiftF10,
   kCtrlF1 = 94, kCtrlF2, kCtrlF3, kCtrlF4, kCtrlF5, kCtrlF6, kCtrlF7, kCtrlF8, kCtrlF9, kCtrlF10,
@@ -67,7 +68,7 @@ enum Scan : int {
   kAlt1 = 120, kAlt2, kAlt3, kAlt4, kAlt5, kAlt6, kAlt7, kAlt8, kAlt9, kAlt0, kAltMinus, kAltEquals,
   kCtrlPageUp = 132,
   kF11 = 133, kF12, kShiftF11, kShiftF12, kCtrlF11, kCtrlF12, kAltF11, kAltF12,
-  kCtrlUp = 141, kCtrlDown = 145, kCtrlInsert = 146, kCtrlDelete = 147,
+  kCtrlUp = 141, kCtrlCenter = 143, kCtrlDown = 145, kCtrlInsert = 146, kCtrlDelete = 147,
   kAltHome = 151, kAltUp = 152, kAltPageUp = 153, kAltLeft = 155, kAltRight = 157, kAltEnd = 159,
   kAltDown = 160, kAltPageDown = 161, kAltInsert = 162, kAltDelete = 163, kAltTab = 165,
 };

@@ -50,12 +50,17 @@ struct SequenceKey {
   enum class Kind { Cursor, Function, Fixed } kind;
   Scan base{};  // Cursor and Function: the key with no modifier held
   Key fixed{};  // Fixed
+  int mods =
+      0;  // held whatever the sequence says (the linux console's and rxvt's Shift+F3 are keys of their own)
 };
 constexpr SequenceKey cursor(Scan base) {
   return {SequenceKey::Kind::Cursor, base};
 }
 constexpr SequenceKey function(Scan base) {
   return {SequenceKey::Kind::Function, base};
+}
+constexpr SequenceKey shifted(Scan base) {
+  return {SequenceKey::Kind::Function, base, {}, kShift};
 }
 constexpr SequenceKey fixed(Key k) {
   return {SequenceKey::Kind::Fixed, {}, k};
@@ -67,9 +72,9 @@ constexpr SequenceKey fixedChar(char ch) {
 DecodedInput withModifiers(const SequenceKey& k, int mods) {
   switch (k.kind) {
     case SequenceKey::Kind::Cursor:
-      return cursorKey(k.base, mods);
+      return cursorKey(k.base, mods | k.mods);
     case SequenceKey::Kind::Function:
-      return functionKey(k.base, mods);
+      return functionKey(k.base, mods | k.mods);
     case SequenceKey::Kind::Fixed:
       break;
   }
@@ -109,6 +114,15 @@ constexpr std::pair<int, SequenceKey> kNumbered[] = {
     {21, function(keys::kF10)},
     {23, function(keys::kF11)},
     {24, function(keys::kF12)},
+    // Shift+F3 to Shift+F10 of the linux console and rxvt, which send them as F13 to F20 (gaps at 27, 30).
+    {25, shifted(keys::kF3)},
+    {26, shifted(keys::kF4)},
+    {28, shifted(keys::kF5)},
+    {29, shifted(keys::kF6)},
+    {31, shifted(keys::kF7)},
+    {32, shifted(keys::kF8)},
+    {33, shifted(keys::kF9)},
+    {34, shifted(keys::kF10)},
 };
 
 // Bracketed paste marks, focus reports and the like carry no key.
@@ -125,6 +139,9 @@ constexpr std::pair<char, SequenceKey> kLetters[] = {
     {'D', cursor(keys::kLeft)},
     {'H', cursor(keys::kHome)},
     {'F', cursor(keys::kEnd)},
+    // The keypad's 5 with Num Lock off: E from xterm and tmux, G from the linux console.
+    {'E', cursor(keys::kCenter)},
+    {'G', cursor(keys::kCenter)},
     // F1-F4 of the VT100 keypad's PF keys.
     {'P', function(keys::kF1)},
     {'Q', function(keys::kF2)},
@@ -505,7 +522,8 @@ void KeyDecoder::decode(std::vector<DecodedInput>& out, bool final) {
         out.push_back(character(8));  // terminals send either for Backspace
         break;
       case 0:
-        break;  // Ctrl+Space: no PC character
+        out.push_back(character(' '));  // Ctrl+Space, which the PC gives as a space
+        break;
       default:
         out.push_back(character(b));  // printable ASCII, and Ctrl+letter as its control code
         break;

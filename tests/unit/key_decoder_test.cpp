@@ -65,6 +65,12 @@ TEST(KeyDecoder, CursorKeysOfEveryTerminal) {
       {"\x1bOB", "Down"},
       {"\x1bOC", "Right"},
       {"\x1bOD", "Left"},
+      // the keypad's 5 with Num Lock off: xterm and tmux, application mode, the linux console; with Ctrl
+      {"\x1b[E", "KP5"},
+      {"\x1bOE", "KP5"},
+      {"\x1b[G", "KP5"},
+      {"\x1b[1;5E", "#0+143"},
+      {"\x1b[1;3E", "KP5"},  // the PC has no Alt code for it
       // Home and End: xterm (CSI and SS3), tmux/screen/linux (1~ 4~), rxvt (7~ 8~)
       {"\x1b[H", "Home"},
       {"\x1b[F", "End"},
@@ -109,6 +115,18 @@ TEST(KeyDecoder, FunctionKeysOfEveryTerminal) {
       {"\x1b[24~", "#0+134"},
       {"\x1b[1;2P", "#0+84"},
       {"\x1b[15;5~", "#0+98"},
+      // Shift+F3 to Shift+F10 of the linux console and rxvt, sent as F13 to F20
+      {"\x1b[25~", "#0+86"},
+      {"\x1b[26~", "#0+87"},
+      {"\x1b[28~", "#0+88"},
+      {"\x1b[29~", "#0+89"},
+      {"\x1b[31~", "#0+90"},
+      {"\x1b[32~", "#0+91"},
+      {"\x1b[33~", "#0+92"},
+      {"\x1b[34~", "#0+93"},
+      {"\x1b[27~x", "'x'"},  // the gaps are no keys
+      {"\x1b[30~x", "'x'"},
+      {"\x1b[25^", "#0+96"},  // rxvt's Ctrl+Shift+F3: Ctrl wins
   });
 }
 
@@ -144,8 +162,8 @@ TEST(KeyDecoder, CharacterKeys) {
       {"\x01", "#1"},  // Ctrl+A gives its control code, as on the PC
       {"\x03", "Break"},
       {"\x1a", "Suspend"},
-      {std::string("\0", 1), ""},  // Ctrl+Space has no PC character
-      {"\x1b[Z", "#0+15"},         // Shift+Tab
+      {std::string("\0", 1), "Space"},  // Ctrl+Space, which the PC gives as a space
+      {"\x1b[Z", "#0+15"},              // Shift+Tab
       // The rest of the keypad in application mode: its digits and signs.
       {"\x1bOp", "'0'"},
       {"\x1bOq", "'1'"},

@@ -66,7 +66,7 @@ TEST(KeyNames, EveryNamedKeyIsFoundByItsName) {
       EXPECT_EQ(keyByName(name), key) << name;
     }
   }
-  EXPECT_EQ(names.size(), 32u + 36u + 11u);  // the named keys, M- and a letter or digit, M- and punctuation
+  EXPECT_EQ(names.size(), 33u + 36u + 11u);  // the named keys, M- and a letter or digit, M- and punctuation
 }
 
 TEST(KeyNames, ScriptNamesAndMessageNames) {
