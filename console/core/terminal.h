@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "console/core/clock.h"
 #include "console/core/keys.h"
 #include "console/core/screen.h"
 
@@ -36,6 +37,12 @@ class Terminal {
   virtual void bell() = 0;
   // True when the keyboard or the screen is redirected away from a terminal.
   virtual bool redirected() const = 0;
+  // True when the keys come from a file or pipe: a recording, whose break keys act where they stand.
+  virtual bool keysRedirected() const { return redirected(); }
+  // The program is busy until `moment` on `clock` (a tune holds it). A terminal that can reads what is typed
+  // meanwhile as it arrives, so each byte keeps the time it came at, and keeps the keys for readInput.
+  // Returns at the moment, or earlier when a signal asks the run to end.
+  virtual void holdUntil(Clock& clock, Nanos moment) { clock.sleepUntil(moment); }
   // The program is ending: restore the terminal, leaving the last frame visible.
   virtual void finish(const Screen& screen) = 0;
   // After finish: what failed when the last screen was written to a redirected output, in the system's words

@@ -241,12 +241,11 @@ Nanos TunePlayer::startMoment() {
 void TunePlayer::playForeground(const std::vector<TonePart>& parts) {
   // The schedule runs on the clock from the start, whether the sink is real, swallows everything at once, or
   // is missing: the program is held exactly as long as the tune lasts.
+  // The hold on the clock comes first (keys typed meanwhile are read there), then what the device has left.
   const Nanos start = startMoment();
-  if (sink_ && !parts.empty()) {
-    sink_->play(parts);
-    sink_->drain();
-  }
+  if (sink_ && !parts.empty()) sink_->play(parts);
   clock_.sleepUntil(start + ticksToNanos(totalTicks(parts)));
+  if (sink_ && !parts.empty()) sink_->drain();
   queuedEnds_.clear();
 }
 

@@ -163,10 +163,13 @@ class Console final : public TextWriter {
   Ports ports_{*this};
   Screen screen_;
   std::deque<InputEvent> pending_;  // raw events from the terminal, not yet looked at
-  std::deque<Key> keys_;            // the keyboard buffer
+  // The keyboard buffer. In keys from a file or pipe, a break stands in it where it came, as no key.
+  static constexpr Key kRecordedBreak{};
+  std::deque<Key> keys_;
   ErrorSite site_{};
   OpenChannel* channel_ = nullptr;
   std::optional<CalendarDate> today_;
+  std::unique_ptr<Clock> tuneClock_;  // the clock tunes are held on: the terminal reads keys meanwhile
   std::unique_ptr<TunePlayer> tunes_;
   std::unique_ptr<Printer> printer_;
   std::string printoutNote_;  // added to a printer failure's line (setPrintoutFile)

@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/core/escaped_text.h"
@@ -52,6 +54,8 @@ class SystemTerminal final : public Terminal {
     if (screen_) screen_->bell();
   }
   bool redirected() const override { return !keyboard_.isTerminal() || !screen_; }
+  bool keysRedirected() const override { return !keyboard_.isTerminal(); }
+  void holdUntil(Clock& clock, Nanos moment) override;
   void finish(const Screen& screen) override;
   std::string outputFailure() const override { return outputFailure_; }
 
@@ -68,6 +72,8 @@ class SystemTerminal final : public Terminal {
   term::KeyDecoder decoder_{keyboard_.isTerminal() ? term::KeyDecoder::Source::Terminal
                                                    : term::KeyDecoder::Source::Redirected};
   term::Keyboard::Status input_ = term::Keyboard::Status::Open;
+  // What was typed while the program was held, decoded as it arrived, waiting for readInput.
+  std::vector<term::DecodedInput> held_;
   bool finished_ = false;
   std::string outputFailure_;
   std::string typedAtStart_;  // keys typed while the screen's start waited for the terminal's answers
@@ -164,9 +170,39 @@ bool SystemTerminal::lookAtSignals(std::deque<InputEvent>& out) {
   return produced;
 }
 
-void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size_t room) {
+void SystemTerminal::holdUntil(Clock& clock, Nanos moment) {
+  // Keys from a file or pipe have no timing to keep.
+  if (!keyboard_.isTerminal()) return clock.sleepUntil(moment);
+  // At most as many keys are held as the keyboard buffer takes; the rest waits in the terminal.
+  constexpr std::size_t kMostHeld = 256;
   for (;;) {
-    bool produced = lookAtSignals(out);
+    if (term::endingRequested()) return;
+    const Nanos now = clock.now();
+    if (now >= moment) return;
+    const bool reading = input_ == term::Keyboard::Status::Open && held_.size() < kMostHeld;
+    if (reading) {
+      std::string bytes;
+      input_ = keyboard_.readAvailable(bytes, kMostHeld - held_.size());
+      decoder_.feed(bytes, steadyNow(), held_);
+    }
+    decoder_.expire(steadyNow(), held_);
+    Nanos timeout = moment - now;
+    if (auto deadline = decoder_.deadline()) timeout = std::min(timeout, *deadline - steadyNow());
+    // Other signals interrupt the wait and are looked at by the next readInput, as after a sleep.
+    keyboard_.wait(term::endingFd(), reading && input_ == term::Keyboard::Status::Open, timeout);
+  }
+}
+
+void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size_t room) {
+  // What was typed during a hold comes first, as much as there is room for; nothing new is read before
+  // the rest of it.
+  const auto heldNow = held_.begin() + static_cast<std::ptrdiff_t>(std::min(room, held_.size()));
+  const std::vector<term::DecodedInput> first(held_.begin(), heldNow);
+  held_.erase(held_.begin(), heldNow);
+  room = held_.empty() ? room - first.size() : 0;
+  bool heldTaken = take(first, out);
+  for (;;) {
+    bool produced = lookAtSignals(out) || std::exchange(heldTaken, false);
     std::vector<term::DecodedInput> decoded;
     if (input_ == term::Keyboard::Status::Open && room > 0) {
       // Each byte makes at most one key, so reading no more bytes than there is room keeps the bound.

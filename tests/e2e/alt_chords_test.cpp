@@ -1,6 +1,9 @@
 // Alt chords typed in a real terminal: the guide's menu rejects Alt+1 instead of taking it as Esc and 1, and
-// the formulator's questions and list screens ignore Alt+x instead of taking it as Esc and x.
+// the formulator's questions and list screens ignore Alt+x instead of taking it as Esc and x; Esc and a key
+// typed apart while a tune plays stay two keys.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/fixture.h"
 
@@ -19,6 +22,23 @@ TEST_F(AltChords, GuideMenuRejectsThem) {
   tmux.sendKeys({"M-x"});
   tmux.sendKeys({"6"});
   EXPECT_EQ(tmux.waitForEnd().describe(), "exit status 0");
+}
+
+// The bytes are read as they arrive while the reject tune holds the program, so Esc and 1 typed 200 ms
+// apart are Esc (rejected) and 1 (the supplies menu), not Alt+1 read together after the tune.
+TEST_F(AltChords, EscAndAKeyTypedApartDuringATuneAreTwoKeys) {
+  using namespace std::chrono_literals;
+  tmux.start({guideBinary().string()}, folder.path());
+  tmux.waitForText("Press any old key to continue:");
+  tmux.sendKeys({"x"});
+  tmux.waitForText("Choose One:");
+  tmux.sendKeys({"0"});
+  std::this_thread::sleep_for(50ms);
+  tmux.sendKeys({"Escape"});
+  std::this_thread::sleep_for(200ms);
+  tmux.sendKeys({"1"});
+  const Capture menu = tmux.waitForText("Reviewing the necessary supplies!");
+  EXPECT_TRUE(menu.contains("Choose one:")) << menu.text();
 }
 
 TEST_F(AltChords, FormulatorQuestionAndGrainBillIgnoreThem) {
