@@ -80,11 +80,12 @@ void Console::bell() {
 
 void Console::gatherInput(bool wait) {
   devices_.terminal.readInput(pending_, wait, keyRoom());
-  // The interrupt key acts at once, even when other keys were typed before it: look through everything
-  // pending.
-  if (program_.breakKeyEnds && std::any_of(pending_.begin(), pending_.end(), [](const InputEvent& e) {
-        return e.kind == InputEvent::Kind::Interrupt;
-      })) {
+  // Typed, the interrupt key acts at once, even when other keys were typed before it: look through
+  // everything pending. In keys from a file or pipe it stands among them and acts when it is reached.
+  const bool recorded = devices_.terminal.keysRedirected();
+  if (program_.breakKeyEnds && !recorded &&
+      std::any_of(pending_.begin(), pending_.end(),
+                  [](const InputEvent& e) { return e.kind == InputEvent::Kind::Interrupt; })) {
     breakEnding();
   }
   while (!pending_.empty()) {
@@ -95,7 +96,8 @@ void Console::gatherInput(bool wait) {
         keys_.push_back(event.key);
         break;
       case InputEvent::Kind::Interrupt:
-        break;  // the guide ignores the interrupt key
+        if (recorded) keys_.push_back(kRecordedBreak);
+        break;
       case InputEvent::Kind::Terminate:
         closeFiles();
         exitNow(event.status);
@@ -122,7 +124,8 @@ std::size_t Console::keyRoom() const {
 bool Console::endingPending() {
   devices_.terminal.readInput(pending_, false, keyRoom());
   return std::any_of(pending_.begin(), pending_.end(), [this](const InputEvent& e) {
-    return (e.kind == InputEvent::Kind::Interrupt && program_.breakKeyEnds) ||
+    return (e.kind == InputEvent::Kind::Interrupt && program_.breakKeyEnds &&
+            !devices_.terminal.keysRedirected()) ||
            e.kind == InputEvent::Kind::Terminate;
   });
 }
@@ -143,6 +146,10 @@ Key Console::pollKey() {
   }
   const Key key = keys_.front();
   keys_.pop_front();
+  if (key == kRecordedBreak) {
+    if (program_.breakKeyEnds) breakEnding();
+    return {};  // the guide ignores the interrupt key
+  }
   return key;
 }
 

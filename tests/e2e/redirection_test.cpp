@@ -7,9 +7,12 @@
 #include <string>
 
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -59,6 +62,37 @@ TEST(Redirection, FormulatorRunsFromAScript) {
   EXPECT_EQ(lines(run.output).size(), 25u);
   EXPECT_NE(run.output.find("KAVROLIN"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("How many gallons"), std::string::npos) << run.output;
+}
+
+// Redirected keys are a recording: a break byte acts where it stands, after the keys in front of it. Here
+// the grain bill is made and left, so recipe.prn holds it, and the break ends the run at the boiling hops.
+TEST(Redirection, ABreakByteActsWhereItStands) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool grainBillKept;
+  };
+  const Case cases[] = {
+      {"after the grain bill", "5\nPale Ale\n\n6\n\x1b \x03", true},
+      {"in the grain bill's amount", "5\nPale Ale\n\n6\x03\n\x1b ", false},
+      {"at the volume question",
+       "\x03"
+       "5\nPale Ale\n\n6\n\x1b ",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.copyAllFrom(dataFolder());
+    const CommandResult run = runCommand({formulatorBinary().string()}, c.keys, false, folder.path());
+    EXPECT_EQ(run.status, 130) << run.output;
+    EXPECT_NE(run.output.find("*Break*"), std::string::npos) << run.output;
+    const fs::path report = folder.path() / "recipe.prn";
+    EXPECT_EQ(fs::exists(report), c.grainBillKept);
+    if (c.grainBillKept) {
+      EXPECT_NE(testsupport::readBytes(report).find("Light syrup       6.00"), std::string::npos);
+    }
+  }
 }
 
 // Standard descriptors closed or failing: a closed keyboard is the end of input (never a descriptor of the
