@@ -1,12 +1,15 @@
 // Runs a program on the real devices and turns its ending into an exit status.
 #include "console/app/app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "console/core/cp437.h"
 #include "console/core/escaped_text.h"
 #include "console/facade/runner.h"
 #include "console/system/alsa_sound.h"
@@ -101,12 +104,14 @@ std::string wrapLines(std::string_view text, std::size_t width) {
 
 std::string helpText(std::string_view name, const ProgramHelp& help) {
   const std::string n(name);
-  return wrapLines("Usage: " + n + " [--help | --version]\n" + std::string(help.about) +
+  return wrapLines("Usage: " + n + " [--help | --version" + std::string(help.usage) + "]\n" +
+                       std::string(help.about) +
                        "With standard input or output redirected, keys are read from standard input and the "
                        "last screen is written as text.\n"
                        "\n"
                        "  -h, --help     show this help and exit\n"
-                       "  -V, --version  show the version and exit\n"
+                       "  -V, --version  show the version and exit\n" +
+                       std::string(help.options) +
                        "\n"
                        "Exit status: 0 after a normal end, 1 after a fatal error (its reason on standard "
                        "error), 2 for an argument it does not take" +
@@ -144,10 +149,103 @@ std::optional<int> answerCommandLine(const std::vector<std::string_view>& argume
   return std::fflush(out) == 0 && std::ferror(out) == 0 ? exit_status::kNormal : exit_status::kFatal;
 }
 
+namespace {
+
+// A report as a terminal may show it: each code page 437 byte as its glyph in UTF-8, CR LF as LF.
+std::string shownOnTerminal(std::string_view report) {
+  std::string out;
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') continue;
+    if (report[i] == '\n') {
+      out += '\n';
+      continue;
+    }
+    appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(report[i])));
+  }
+  return out;
+}
+
+// N of "--name N" or "--name=N": a whole number from 1, digits only.
+std::optional<long> commandNumber(std::string_view text) {
+  constexpr std::size_t kMostDigits = 9;
+  if (text.empty() || text.size() > kMostDigits) return std::nullopt;
+  long number = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    number = number * 10 + (ch - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+std::optional<int> answerFileCommand(const std::vector<std::string_view>& arguments, std::string_view name,
+                                     const FileCommands& commands, FileSystem& files, std::FILE* out,
+                                     bool outIsTerminal, std::FILE* errors) {
+  if (arguments.empty()) return std::nullopt;
+  const std::string_view first = arguments[0];
+  const FileCommand* command = nullptr;
+  std::optional<std::string_view> given;  // the number's text, as given
+  for (const FileCommand& c : commands.commands) {
+    if (first == c.option) {
+      command = &c;
+    } else if (c.takesNumber && first.size() > c.option.size() && first.starts_with(c.option) &&
+               first[c.option.size()] == '=') {
+      command = &c;
+      given = first.substr(c.option.size() + 1);
+    }
+  }
+  if (command == nullptr) return std::nullopt;
+  const std::string n(name);
+  const std::string option(command->option);
+  const auto usage = [&](const std::string& why) {
+    writeLine(errors, n, why);
+    std::fprintf(errors, "Try '%s --help'.\n", n.c_str());
+    return exit_status::kUsage;
+  };
+  std::size_t used = 1;
+  if (command->takesNumber && !given) {
+    if (arguments.size() < 2) return usage(option + " needs a recipe number, as in " + option + " 1");
+    given = arguments[1];
+    used = 2;
+  }
+  long number = 0;
+  if (command->takesNumber) {
+    const std::optional<long> read = commandNumber(*given);
+    if (!read) return usage(option + " takes a whole number from 1, not '" + std::string(*given) + "'");
+    number = *read;
+  }
+  if (arguments.size() > used) {
+    return usage("unexpected argument '" + std::string(arguments[used]) + "' after " + option +
+                 " (it takes no other)");
+  }
+  const WholeFile file = readWholeFile(files, commands.fileName, commands.largestFile);
+  const CommandAnswer answer = commands.answer(command->option, number, file);
+  const std::string output =
+      answer.cp437Output && outIsTerminal ? shownOnTerminal(answer.output) : answer.output;
+  std::fwrite(output.data(), 1, output.size(), out);
+  int status = answer.status;
+  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+    writeLine(errors, n, "standard output: the output could not be written");
+    if (status == exit_status::kNormal) status = exit_status::kFatal;
+  }
+  if (!answer.error.empty()) writeLine(errors, n, answer.error);
+  return status;
+}
+
 int runApp(int argc, char** argv, ProgramInfo program, const ProgramHelp& help,
+           const std::function<void(Console&)>& body) {
+  return runApp(argc, argv, std::move(program), help, FileCommands{}, body);
+}
+
+int runApp(int argc, char** argv, ProgramInfo program, const ProgramHelp& help, const FileCommands& commands,
            const std::function<void(Console&)>& body) {
   term::openMissingStandardDescriptors();
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + std::max(argc, 0));
+  const std::optional<int> command =
+      answerFileCommand(arguments, commandName(program.moduleName), commands, systemFileSystem(), stdout,
+                        isatty(STDOUT_FILENO) == 1, stderr);
+  if (command) return *command;
   const std::optional<int> answered =
       answerCommandLine(arguments, commandName(program.moduleName), help, stdout, stderr);
   if (answered) return *answered;

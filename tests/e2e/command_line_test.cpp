@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/file_bytes.h"
 
 namespace e2e {
 namespace {
@@ -89,10 +90,12 @@ PtyRun runOnTerminal(std::vector<std::string> argv, const std::optional<std::str
 struct Program {
   std::string name;
   std::string path;
+  std::string usage;  // the options of the usage line
 };
 
 std::vector<Program> programs() {
-  return {{"kavrolin", formulatorBinary().string()}, {"keldrim", guideBinary().string()}};
+  return {{"kavrolin", formulatorBinary().string(), "--help | --version | --list | --report N | --xml N"},
+          {"keldrim", guideBinary().string(), "--help | --version"}};
 }
 
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
@@ -101,7 +104,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     for (const char* option : {"--help", "-h"}) {
       const CommandResult run = runCommand({p.path, option});
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.output.rfind("Usage: " + p.name + " [--help | --version]\n", 0), 0u) << run.output;
+      EXPECT_EQ(run.output.rfind("Usage: " + p.name + " [" + p.usage + "]\n", 0), 0u) << run.output;
       for (const char* topic : {"current folder", "/share/", "Exit status", "TERM", "--version"}) {
         EXPECT_NE(run.output.find(topic), std::string::npos) << topic;
       }
@@ -117,7 +120,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   }
   const CommandResult formulator = runCommand({formulatorBinary().string(), "--help"});
   // Every file it writes.
-  for (const char* variable : {"PRINTER", "CUPS_SERVER", "130", "recipe.prn", "recipe.xml", ".recipe.lock"}) {
+  for (const char* variable : {"PRINTER", "CUPS_SERVER", "130", "recipe.prn", "recipe.xml", "recipes.xml",
+                               ".recipe.lock", "--list", "--report N", "--xml N"}) {
     EXPECT_NE(formulator.output.find(variable), std::string::npos) << variable;
   }
 }
@@ -196,6 +200,31 @@ TEST(CommandLine, RedirectedOutputRunsWhateverTheTerminalType) {
       runCommand({"/usr/bin/env", "TERM=dumb", formulatorBinary().string()}, "0\r\n", true, folder.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("How many gallons"), std::string::npos) << run.output;
+}
+
+// A report asked for on a terminal is shown as its glyphs: a name holding code page 437's e acute (130)
+// reaches the terminal as that character in UTF-8, never as the lone byte; redirected, the report is its
+// bytes.
+TEST(CommandLine, AReportOnATerminalIsShownAsGlyphs) {
+  ScratchFolder folder;
+  folder.copyAllFrom(dataFolder());
+  ASSERT_EQ(
+      runCommand({formulatorBinary().string()}, "5\r\nAle\r\n\x1bx\x1bx\x1bxn\r\n0\r\n", true, folder.path())
+          .status,
+      0);
+  std::string library = testsupport::readBytes(folder.path() / "recipes.xml");
+  const std::string own = "<NAME>Ale</NAME>";
+  ASSERT_NE(library.rfind(own), std::string::npos);
+  library.replace(library.rfind(own), own.size(), "<NAME>Caf\u00e9 Ale</NAME>");
+  testsupport::writeBytes(folder.path() / "recipes.xml", library);
+  const std::string command =
+      "cd '" + folder.path().string() + "' && exec '" + formulatorBinary().string() + "' --report 1";
+  const PtyRun shown = runOnTerminal({"/bin/sh", "-c", command}, "xterm-256color");
+  EXPECT_EQ(shown.status, 0) << shown.errors;
+  EXPECT_NE(shown.terminal.find("\r\nCaf\u00e9 Ale\r\n"), std::string::npos) << shown.terminal;
+  EXPECT_EQ(shown.terminal.find("\x82"), std::string::npos) << shown.terminal;
+  const CommandResult bytes = runCommand({"/bin/sh", "-c", command});
+  EXPECT_NE(bytes.output.find("\r\nCaf\x82 Ale\r\n"), std::string::npos) << bytes.output;
 }
 
 }  // namespace
