@@ -76,7 +76,13 @@ class FrameWriter::Canvas {
     if (!fromBlank_) undo_.emplace_back(index, shown_[index]);
     shown_[index] = cell;
   }
-  void undo() {
+  // Every change since the last undo taken back; `painted` (when given) gets what they painted, so it can
+  // be put back without painting again.
+  void undo(std::vector<std::pair<int, StyledGlyph>>* painted = nullptr) {
+    if (painted != nullptr) {
+      painted->clear();
+      for (const auto& change : undo_) painted->emplace_back(change.first, shown_[change.first]);
+    }
     if (fromBlank_) {
       shown_.assign(kCells, StyledGlyph{});
     } else {
@@ -84,6 +90,10 @@ class FrameWriter::Canvas {
         shown_[change->first] = change->second;
     }
     undo_.clear();
+  }
+  // What an undo took back, painted again.
+  void redo(const std::vector<std::pair<int, StyledGlyph>>& painted) {
+    for (const auto& [index, cell] : painted) shown_[index] = cell;
   }
   // What is painted now stays.
   void keep() { undo_.clear(); }
@@ -100,7 +110,9 @@ class FrameWriter::Painter {
   Painter(const FrameWriter& writer, const Frame& frame, Canvas& canvas)
       : writer_(writer), strings_(writer.strings_), frame_(frame), canvas_(canvas) {}
   // The cells of `order` drawn (those that still differ), then the cursor put in its place.
-  Drawing paint(const TerminalState& start, const std::vector<int>& order);
+  // Nothing when its bytes reach `bound` first: the order cannot win.
+  std::optional<Drawing> paint(const TerminalState& start, const std::vector<int>& order,
+                               std::size_t bound = std::string::npos);
 
  private:
   void drawCell(Drawing& drawing, int index);
@@ -277,8 +289,8 @@ std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows) const {
 
 // Each candidate order is painted on what the terminal shows and weighed. The cheapest wins, counting three
 // quarters of what the switch back to the common style would cost the next update: most updates begin in it
-// (typed text, the plain cells of a list). Each try is undone but the winner, which is left painted: as it
-// is when it was the last tried, else painted again.
+// (typed text, the plain cells of a list). Each try is undone, keeping what it painted; the winner's cells
+// are put back at the end, without painting it again.
 FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, const std::vector<int>& changed,
                                                   const Frame& frame, bool fromBlank) {
   const CellStyle common = fromBlank ? CellStyle{} : commonStyle();
@@ -286,20 +298,29 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
       candidateOrders(start, changed, frame, fromBlank ? nullptr : &common);
   Canvas canvas(shown_, fromBlank);
   Painter painter(*this, frame, canvas);
+  if (orders.size() == 1) {
+    Drawing only = std::move(*painter.paint(start, orders.front()));
+    canvas.keep();
+    return only;
+  }
   Drawing best;
-  std::size_t bestScore = std::string::npos, bestOrder = 0;
-  for (std::size_t k = 0; k < orders.size(); ++k) {
-    Drawing drawing = painter.paint(start, orders[k]);
-    PenStyle after = drawing.after.pen;
-    const std::size_t score = 4 * drawing.bytes.size() + 3 * sgr_.change(after, common).size();
+  std::vector<std::pair<int, StyledGlyph>> bestPainted, painted;
+  std::size_t bestScore = std::string::npos;
+  for (const std::vector<int>& order : orders) {
+    // An order whose bytes alone weigh what the best does cannot win: it is left half painted.
+    std::optional<Drawing> drawing =
+        painter.paint(start, order, bestScore == std::string::npos ? bestScore : (bestScore + 3) / 4);
+    canvas.undo(&painted);
+    if (!drawing) continue;
+    PenStyle after = drawing->after.pen;
+    const std::size_t score = 4 * drawing->bytes.size() + 3 * sgr_.change(after, common).size();
     if (score < bestScore) {
       bestScore = score;
-      best = std::move(drawing);
-      bestOrder = k;
+      best = std::move(*drawing);
+      bestPainted.swap(painted);
     }
-    if (k + 1 < orders.size() || bestOrder != k) canvas.undo();
   }
-  if (bestOrder + 1 < orders.size()) painter.paint(start, orders[bestOrder]);
+  canvas.redo(bestPainted);
   canvas.keep();
   return best;
 }
@@ -313,7 +334,14 @@ std::vector<std::vector<int>> FrameWriter::candidateOrders(const TerminalState& 
                                                            const Frame& frame,
                                                            const CellStyle* common) const {
   if (common == nullptr) return {changed};
-  return {changed, byStyle(changed, frame, start.pen, nullptr), byStyle(changed, frame, start.pen, common)};
+  std::vector<std::vector<int>> orders{changed};
+  // An order the same as one before it would only weigh the same.
+  for (const CellStyle* last : {static_cast<const CellStyle*>(nullptr), common}) {
+    std::vector<int> grouped = byStyle(changed, frame, start.pen, last);
+    if (std::find(orders.begin(), orders.end(), grouped) == orders.end())
+      orders.push_back(std::move(grouped));
+  }
+  return orders;
 }
 
 // The changed cells grouped by style, each group in reading order: first the group the pen has already,
@@ -378,11 +406,14 @@ std::string FrameWriter::cursorModeChange(const Frame& frame) {
 // The cells of `order` drawn (those that still differ), then the cursor put in its place.
 // Painting one order: each cell reached, given its style and drawn, or its row's end cleared.
 
-FrameWriter::Drawing FrameWriter::Painter::paint(const TerminalState& start, const std::vector<int>& order) {
+std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalState& start,
+                                                                const std::vector<int>& order,
+                                                                std::size_t bound) {
   Drawing drawing{{}, start};
   for (const int index : order) {
     if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
     drawCell(drawing, index);
+    if (drawing.bytes.size() >= bound) return std::nullopt;
   }
   if (frame_.cursor) moveTo(drawing, *frame_.cursor);
   return drawing;
