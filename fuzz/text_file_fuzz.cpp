@@ -1,6 +1,9 @@
-// Fuzzes the item and line readers over arbitrary bytes held in memory: every read either gives a value or
-// ends the run with one of the reader's errors, never reads past the data, and never gives an item or a line
-// longer than the readers' limit.
+// Fuzzes the item and line readers over arbitrary bytes held in memory, read exactly or as a data file (line
+// feeds alone, UTF-8): every read either gives a value or ends the run with one of the reader's errors, never
+// reads past the data, and never gives an item or a line longer than the readers' limit. The data file form
+// itself ends every line with CR LF when the bytes hold no CR, and names a line of the file when a character
+// has no code page 437 form.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -55,15 +58,26 @@ class MemoryFiles final : public con::FileSystem {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::uint8_t plan = data[0];
-  const int bufferSize = 1 + data[1] % 100;
-  MemoryFiles files(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+  const int bufferSize = 1 + (data[1] & 0x7F) % 100;
+  const auto reading = (data[1] & 0x80) != 0 ? con::TextFile::Reading::Exact : con::TextFile::Reading::Data;
+  const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  const con::DataText text = con::dataText(bytes);
+  const std::string_view before = std::string_view(bytes).substr(0, bytes.find('\x1A'));
+  if (text.line == 0 && before.find('\r') == std::string_view::npos) {
+    for (std::size_t i = 0; i < text.bytes.size(); ++i) {
+      if (text.bytes[i] == '\n' && (i == 0 || text.bytes[i - 1] != '\r')) std::abort();
+    }
+  }
+  if (text.line > 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'))) std::abort();
+  MemoryFiles files(bytes);
   con::testing::HeadlessTerminal terminal;
   terminal.setRedirected(true);  // the report needs no key
   con::VirtualClock clock;
   con::Console console(con::Devices{terminal, clock, files}, con::ProgramInfo{"KAVROLIN", true});
   // Every ending a read may meet is the reader's fatal report.
   const int status = con::testing::runProgram(console, [&](con::Console& host) {
-    con::TextFile file(host, "fuzz.dat", con::FileMode::Input, bufferSize, files);
+    con::TextFile file(host, files);
+    file.open("fuzz.dat", con::FileMode::Input, bufferSize, reading);
     for (int step = 0; step < 10000 && !file.atEnd(); ++step) {
       switch ((plan >> ((step % 4) * 2)) & 3) {
         case 0: {
