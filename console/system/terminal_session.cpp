@@ -2,6 +2,7 @@
 // and left, and what a crash puts back.
 #include "console/system/terminal_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -73,7 +74,32 @@ std::optional<bool> askBackgroundBlack(const TerminalSession& session, std::stri
   }
 }
 
+// Once the program is asked to end, the terminal gets this long to take the last bytes (the restore) before
+// they are left unwritten: a terminal nobody reads cannot hold the ending.
+constexpr std::chrono::milliseconds kEndingGrace{25};
+
+// Standard output's terminal on a description of its own, non-blocking; -1 when it cannot be had (the same
+// device is checked, so a name that now means another file is not written).
+int reopenNonBlocking() {
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISCHR(out.st_mode)) return -1;
+  const int fd = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat again {};
+  if (::fstat(fd, &again) != 0 || again.st_rdev != out.st_rdev || !S_ISCHR(again.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
+
+void TerminalSession::openOutput() {
+  out_ = reopenNonBlocking();
+  outOwned_ = out_ >= 0;
+  if (!outOwned_) out_ = STDOUT_FILENO;
+}
 
 // No locale is set: the frame writer encodes its glyphs itself, as UTF-8 or, where the locale's variables
 // name another character set, as ASCII and the terminal's line-drawing set; numbers and messages keep the
@@ -96,6 +122,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(bool keyboardIsTerminal) 
     return nullptr;
   }
   std::unique_ptr<TerminalSession> self(new TerminalSession(std::move(*strings), depth));
+  self->openOutput();
   self->quietModes_ = std::move(quiet);
   // Where the terminal's own background is black, PC black can be it: clears paint it, on a terminal
   // without `bce` too. Asked only where the answer comes back on the keyboard this run reads.
@@ -121,6 +148,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(bool keyboardIsTerminal) 
 TerminalSession::~TerminalSession() {
   if (!left_) leave({});
   unloadDescription();
+  if (outOwned_) ::close(out_);
 }
 
 std::pair<int, int> TerminalSession::size() const {
@@ -132,12 +160,30 @@ std::pair<int, int> TerminalSession::size() const {
 }
 
 void TerminalSession::write(const std::string& bytes) const {
+  using Clock = std::chrono::steady_clock;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone
-    done += static_cast<std::size_t>(n);
+    const ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) return;
+    // On standard output itself a write blocks; a signal interrupts it (the handlers do not restart calls).
+    if (errno == EINTR && !endingRequested()) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;  // the terminal is gone
+    int timeout = -1;
+    if (endingRequested()) {
+      if (!endingSeen_) endingSeen_ = Clock::now();
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*endingSeen_ + kEndingGrace - Clock::now());
+      if (left.count() <= 0 || !outOwned_) return;
+      timeout = static_cast<int>(left.count());
+    }
+    pollfd waits[2] = {{out_, POLLOUT, 0}, {endingFd(), POLLIN, 0}};
+    // Once ending, the ending descriptor stays readable: wait for room alone, within the grace.
+    const int ready = ::poll(waits, timeout < 0 ? 2 : 1, timeout);
+    if (ready < 0 && errno != EINTR) return;
   }
 }
 

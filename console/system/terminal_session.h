@@ -2,7 +2,9 @@
 // its size, and one write per update.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -30,7 +32,9 @@ class TerminalSession {
   // The terminal's size now, lines first.
   std::pair<int, int> size() const;
 
-  void write(const std::string& bytes) const;  // in one write where the terminal takes it
+  // In one write where the terminal takes it. Never blocks for good: a terminal nobody reads holds the write
+  // only until the program is asked to end, and from then on it gets what it takes within a short grace.
+  void write(const std::string& bytes) const;
   // Hands the terminal back: `last` (the frame writer's release) first, then the normal screen and modes.
   void leave(const std::string& last);
   void enter();  // after `leave`: modes and the alternate screen again
@@ -40,6 +44,7 @@ class TerminalSession {
 
  private:
   TerminalSession(TerminalStrings strings, ColourDepth depth) : strings_(std::move(strings)), depth_(depth) {}
+  void openOutput();
 
   TerminalStrings strings_;
   MarginStrings margins_;
@@ -48,6 +53,12 @@ class TerminalSession {
   std::unique_ptr<TerminalModes> quietModes_;  // the screen's modes when the keyboard is elsewhere
   std::string typedAtStart_;
   bool left_ = false;
+  // The terminal opened again, on its own non-blocking description (standard output's is shared with the
+  // shell, whose flags must not change); standard output itself where that cannot be done.
+  int out_ = -1;
+  bool outOwned_ = false;
+  mutable std::optional<std::chrono::steady_clock::time_point>
+      endingSeen_;  // when a write first saw the ending
 };
 
 }  // namespace con::term

@@ -1,15 +1,22 @@
 // SIGTERM and SIGHUP at a list screen, at a question and during a tune (silent, and on a sound device that
 // blocks), and every other signal whose default ends a process at a list screen: each program ends with the
 // signal's status, the terminal reads back sane, and the report file keeps every section finished before the
-// signal.
+// signal. And a terminal nobody reads, filled by a storm of size changes: the signal still ends the program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -171,6 +178,142 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
         EXPECT_FALSE(fs::exists(folder.path() / "recipe.prn"));
       }
     }
+  }
+}
+
+// A program on a pseudo-terminal of the test's own, which stops reading it once the first screen is up.
+class UnreadTerminal {
+ public:
+  UnreadTerminal(const fs::path& binary, const fs::path& folder) {
+    winsize size{25, 80, 0, 0};
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    ::tcgetattr(slave_, &before_);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave_, fd);
+      ::close(master_);
+      ::setenv("TERM", "xterm-256color", 1);
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~UnreadTerminal() {
+    if (!ended_) {
+      ::kill(pid_, SIGKILL);
+      drainWhileRunning(std::chrono::seconds(5));
+    }
+    ::close(master_);
+    ::close(slave_);
+  }
+  UnreadTerminal(const UnreadTerminal&) = delete;
+  UnreadTerminal& operator=(const UnreadTerminal&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void type(const std::string& keys) {
+    [[maybe_unused]] ssize_t n = ::write(master_, keys.data(), keys.size());
+  }
+
+  // Reads what the program writes until `text` has come, or throws after a while.
+  void readUntil(const std::string& text) {
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (seen.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no " + text + " in " + seen);
+      pollfd in{master_, POLLIN, 0};
+      if (::poll(&in, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  // Changes the size back and forth without reading: each change draws the whole screen again.
+  void resizeStorm(int changes) {
+    for (int i = 0; i < changes; ++i) {
+      winsize size{static_cast<unsigned short>(i % 2 ? 30 : 25),
+                   static_cast<unsigned short>(i % 2 ? 100 : 80), 0, 0};
+      ::ioctl(master_, TIOCSWINSZ, &size);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  // The exit status once the program has ended, or nothing if it is still running after `limit`; nothing is
+  // read meanwhile.
+  std::optional<int> endWithin(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  // Reads the terminal until the program has ended, which a program blocked on it then does.
+  std::optional<int> drainWhileRunning(std::chrono::milliseconds limit) {
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      char buffer[65536];
+      while (::read(master_, buffer, sizeof buffer) > 0) {
+      }
+      if (const std::optional<int> status = endWithin(std::chrono::milliseconds(10))) return status;
+    }
+    return std::nullopt;
+  }
+
+  bool modesKept() const {
+    termios after{};
+    ::tcgetattr(slave_, &after);
+    return std::memcmp(&before_, &after, sizeof before_) == 0;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  termios before_{};
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+TEST_F(SignalFaults, EndWhileNobodyReadsTheTerminal) {
+  struct Case {
+    const char* label;
+    bool formulator;
+    std::vector<std::pair<const char*, const char*>> steps;  // the text to wait for, then the keys to type
+    int signal;
+    int status;
+  };
+  const std::vector<std::pair<const char*, const char*>> toMenu = {{"Tunvale", " "}, {"Choose One", ""}};
+  const std::vector<std::pair<const char*, const char*>> toQuestion = {{"How many gallons", ""}};
+  const Case cases[] = {
+      {"the guide's main menu, SIGTERM", false, toMenu, SIGTERM, 143},
+      {"the guide's main menu, SIGHUP", false, toMenu, SIGHUP, 129},
+      {"the formulator's first question, SIGTERM", true, toQuestion, SIGTERM, 143},
+      {"the formulator's first question, SIGHUP", true, toQuestion, SIGHUP, 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    UnreadTerminal terminal(c.formulator ? formulatorBinary() : guideBinary(), folder.path());
+    for (const auto& [text, keys] : c.steps) {
+      terminal.readUntil(text);
+      terminal.type(keys);
+    }
+    terminal.resizeStorm(300);  // far more than the terminal holds
+    ASSERT_FALSE(terminal.endWithin(std::chrono::milliseconds(200)).has_value()) << "ended unasked";
+    ASSERT_EQ(::kill(terminal.pid(), c.signal), 0);
+    // Generous, so a busy machine cannot fail it; a write that waits for the reader never ends at all.
+    std::optional<int> status = terminal.endWithin(std::chrono::seconds(3));
+    EXPECT_TRUE(status.has_value()) << "still running while nobody reads the terminal";
+    if (!status) status = terminal.drainWhileRunning(std::chrono::seconds(10));
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(terminal.modesKept()) << "the terminal's modes are put back";
   }
 }
 
