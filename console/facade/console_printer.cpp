@@ -9,7 +9,10 @@ Printer& Console::printer() {
     if (devices_.printer == nullptr)
       fatalError(ErrorNumber::kDeviceUnavailable, "printer: there is no printer");
     const std::optional<device::Failure> failure = devices_.printer->open();
-    if (failure) fatalError(failure->number, printerWhy(*failure) + printoutNote_);
+    if (failure) {
+      checkBreak();  // an opening cut short by the break key or a signal ends as they do
+      fatalError(failure->number, printerWhy(*failure) + printoutNote_);
+    }
     printer_ = std::make_unique<Printer>(ports_, *devices_.printer);
     printer_->setFailureNote(printoutNote_);
   }

@@ -81,16 +81,64 @@ constexpr Nanos kFirstPause = std::chrono::milliseconds(5);
 constexpr Nanos kLongestPause = std::chrono::milliseconds(100);
 // A server that takes a connection but never answers would otherwise hold each request for a minute.
 constexpr int kConnectMilliseconds = 5000;
-constexpr double kAnswerSeconds = 5.0;
+// The whole of one exchange with the server (opening the printer, or a job from its creation to the end of
+// its watch) must be over within this, however the server paces its answers.
+constexpr Nanos kExchangeLimit = std::chrono::seconds(5);
+// Every wait inside the library comes back this often, so an ending is seen at once.
+constexpr double kWaitSliceSeconds = 0.02;
+constexpr Nanos kCancelLimit = std::chrono::seconds(1);
 
-// A connection to the configured server (CUPS_SERVER, client.conf, or the local socket) whose every wait is
-// bounded; null when there is no server to reach.
-Connection connectToServer(const CupsCalls& c) {
+// One exchange with the server. The library calls `keepWaiting` whenever a wait of its own has lasted a
+// slice; it gives up as soon as the program is ending or the exchange is past its deadline.
+struct Exchange {
+  Clock& clock;
+  Nanos deadline;
+  std::function<bool()> ending;
+  bool ended = false;     // the program is ending: nothing more is waited for
+  bool timedOut = false;  // the deadline passed with the server still not done
+
+  bool over() const { return ended || timedOut; }
+};
+
+int keepWaiting(http_t*, void* data) {
+  Exchange& exchange = *static_cast<Exchange*>(data);
+  if (exchange.over()) return 0;
+  try {
+    exchange.ended = exchange.ending && exchange.ending();
+  } catch (...) {
+    exchange.ended = true;  // nothing may be thrown through the library
+  }
+  if (!exchange.ended && exchange.clock.now() >= exchange.deadline) exchange.timedOut = true;
+  return exchange.over() ? 0 : 1;
+}
+
+// A connection to the configured server (CUPS_SERVER, client.conf, or the local socket) whose every wait
+// comes back to `exchange`; null when there is no server to reach.
+Connection connectToServer(const CupsCalls& c, Exchange& exchange) {
   Connection http(c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1,
                                  kConnectMilliseconds, nullptr),
                   c.httpClose);
-  if (http) c.httpSetTimeout(http.get(), kAnswerSeconds, nullptr, nullptr);
+  if (http) c.httpSetTimeout(http.get(), kWaitSliceSeconds, keepWaiting, &exchange);
   return http;
+}
+
+// The server as the user named it: a socket's path, or the host with its port.
+std::string serverText(const CupsCalls& c) {
+  const std::string server = c.cupsServer();
+  if (server.empty() || server[0] == '/') return server;
+  return server + ":" + std::to_string(c.ippPort());
+}
+
+// Why an exchange was cut short, when it was: the program ending (nothing the user needs to read), or a
+// server too slow to finish in time.
+std::optional<Failure> cutShort(const CupsCalls& c, const Exchange& exchange) {
+  if (exchange.ended)
+    return Failure{ErrorNumber::kDeviceUnavailable, "printing stopped: the program is ending"};
+  if (exchange.timedOut) {
+    return Failure{ErrorNumber::kDeviceUnavailable,
+                   "the print server at " + serverText(c) + " did not answer in time"};
+  }
+  return std::nullopt;
 }
 
 // The default destination (PRINTER and LPDEST are honoured); no network browsing.
@@ -301,11 +349,14 @@ device::Failure CupsPrinter::notLoaded() const {
 std::optional<Failure> CupsPrinter::open() {
   const CupsCalls* c = calls();
   if (c == nullptr) return notLoaded();
-  const Connection http = connectToServer(*c);
+  Exchange exchange{clock_, clock_.now() + kExchangeLimit, [this] { return endingRequested(); }};
+  const Connection http = connectToServer(*c, exchange);
   if (!http) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
   const Destination dest = defaultDestination(*c, http.get());
+  if (std::optional<Failure> cut = cutShort(*c, exchange)) return cut;
   if (!dest) return noDestination();
   const std::optional<QueueState> state = queueState(*c, http.get(), dest->name);
+  if (std::optional<Failure> cut = cutShort(*c, exchange)) return cut;
   if (!state) return unanswered(*c, dest->name);
   const std::optional<ErrorNumber> error = queueErrorNumber(*state, false);
   if (!error) return std::nullopt;
@@ -315,21 +366,34 @@ std::optional<Failure> CupsPrinter::open() {
 std::optional<Failure> CupsPrinter::submit(std::string_view bytes) {
   const CupsCalls* c = calls();
   if (c == nullptr) return notLoaded();
-  const Connection connection = connectToServer(*c);
+  Exchange exchange{clock_, clock_.now() + kExchangeLimit + watchLimit_,
+                    [this] { return endingRequested(); }};
+  const Connection connection = connectToServer(*c, exchange);
   if (!connection) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
   http_t* http = connection.get();
   const Destination dest = defaultDestination(*c, http);
+  // Nothing is reported when the program is ending: its ending is what the user sees.
+  if (exchange.ended) return std::nullopt;
+  if (std::optional<Failure> cut = cutShort(*c, exchange)) return cut;
   if (!dest) return noDestination();
   const std::optional<QueueState> before = queueState(*c, http, dest->name);
-  const int job = c->cupsCreateJob(http, dest->name, jobTitle_.c_str(), 0, nullptr);
+  const int job = exchange.over() ? 0 : c->cupsCreateJob(http, dest->name, jobTitle_.c_str(), 0, nullptr);
+  if (exchange.ended) return std::nullopt;
+  if (std::optional<Failure> cut = cutShort(*c, exchange)) return cut;
   if (job == 0) return creationFailure(*c, http, dest->name);
   WatchEnd end{sendDocument(*c, http, dest->name, job, jobTitle_, bytes)};
   if (!end.failure) {
-    end =
-        watchJob(*c, http, clock_, watchLimit_, dest->name, job,
-                 before ? before->reasons : std::vector<std::string>{}, [this] { return endingRequested(); });
+    end = watchJob(*c, http, clock_, watchLimit_, dest->name, job,
+                   before ? before->reasons : std::vector<std::string>{},
+                   [this, &exchange] { return exchange.over() || endingRequested(); });
   }
+  if (exchange.ended) end = {std::nullopt, true};
+  if (exchange.timedOut) end = {cutShort(*c, exchange), false};
   if (!end.failure && !end.ending) return std::nullopt;
+  // The cancel is an exchange of its own: a short one, so a job the server took does not print after a
+  // failure, while an ending still waits for nothing.
+  exchange.timedOut = false;
+  exchange.deadline = clock_.now() + kCancelLimit;
   c->cupsCancelJob2(http, dest->name, job, 0);
   return end.failure;  // nothing when the program is ending: the cancelled job is no error
 }

@@ -1,7 +1,8 @@
 // SIGTERM and SIGHUP at a list screen, at a question and during a tune (silent, and on a sound device that
 // blocks), and every other signal whose default ends a process at a list screen: each program ends with the
 // signal's status, the terminal reads back sane, and the report file keeps every section finished before the
-// signal. And a terminal nobody reads, filled by a storm of size changes: the signal still ends the program.
+// signal. A print server that never finishes its answer, and a terminal nobody reads, filled by a storm of
+// size changes: the signal still ends the program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/e2e/formulator_walk.h"
+#include "tests/e2e/stalling_server.h"
 #include "tests/support/file_bytes.h"
 
 namespace e2e {
@@ -314,6 +317,77 @@ TEST_F(SignalFaults, EndWhileNobodyReadsTheTerminal) {
     if (!status) status = terminal.drainWhileRunning(std::chrono::seconds(10));
     EXPECT_EQ(status, c.status);
     EXPECT_TRUE(terminal.modesKept()) << "the terminal's modes are put back";
+  }
+}
+
+// The print offer answered yes while the print server stalls: the signal, or the break key, ends the run as
+// it would anywhere else, at once.
+TEST_F(SignalFaults, EndWhileThePrintServerStalls) {
+  struct Case {
+    const char* label;
+    StallingServer::Pace pace;
+    bool breakKey;  // Ctrl+C typed; otherwise SIGTERM
+    int status;
+  };
+  const Case cases[] = {
+      {"silent server, SIGTERM", StallingServer::Pace::Silent, false, 143},
+      {"silent server, Ctrl+C", StallingServer::Pace::Silent, true, 130},
+      {"dripping server, SIGTERM", StallingServer::Pace::OneByteASecond, false, 143},
+      {"dripping server, Ctrl+C", StallingServer::Pace::OneByteASecond, true, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    StallingServer server(c.pace);
+    TmuxSession session;
+    TmuxSession::Options options;
+    options.environment = {"CUPS_SERVER=" + server.address()};
+    session.start({formulatorBinary().string()}, folder.path(), options);
+    walkToPrintOffer(session, "Stall Ale");
+    session.sendKeys({"y", "Enter"});
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.asked() && std::chrono::steady_clock::now() < asked) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(server.asked()) << "the program never asked the print server";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well inside the wait for the answer
+    ASSERT_FALSE(session.programEnd().has_value());
+    const auto ended = std::chrono::steady_clock::now();
+    if (c.breakKey) {
+      session.sendKeys({"C-c"});
+      session.waitForText("*Break*", std::chrono::seconds(3));
+      // Generous, so a busy machine cannot fail it; a wait for the server takes its whole deadline.
+      EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(2));
+      const ProgramEnd end = session.pressUntilEnd("Space");
+      EXPECT_EQ(end.code, c.status) << end.describe();
+    } else {
+      ASSERT_EQ(::kill(session.programPid(), SIGTERM), 0);
+      const ProgramEnd end = session.waitForEnd();
+      EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(2));
+      EXPECT_EQ(end.code, c.status) << end.describe();
+    }
+  }
+}
+
+// Left alone, an exchange with a server that drips its answer has a deadline of its own, and the line says
+// so.
+TEST_F(SignalFaults, APrintServerThatNeverFinishesIsGivenUpOnInTime) {
+  for (const StallingServer::Pace pace :
+       {StallingServer::Pace::Silent, StallingServer::Pace::OneByteASecond}) {
+    StallingServer server(pace);
+    const auto started = std::chrono::steady_clock::now();
+    const CommandResult run =
+        runCommand({"/usr/bin/env", "CUPS_SERVER=" + server.address(), formulatorBinary().string()},
+                   "5\nB\n\033 \033 \033 y\n", true, folder.path());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(run.status, 1);
+    std::string text = run.output;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string line = text.substr(text.rfind('\n') + 1);
+    EXPECT_EQ(
+        line.rfind("kavrolin: printer: the print server at " + server.address() + " did not answer in time",
+                   0),
+        0u)
+        << line;
   }
 }
 
