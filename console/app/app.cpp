@@ -275,6 +275,10 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   if (ending && !ending->note.empty()) {
     writeLine(stderr, commandName(RunnerAccess::moduleName(console)), ending->note);
   }
+  if (const std::string silence = sound->silenceNote(); !silence.empty()) {
+    std::fprintf(stderr, "%s: %s\n", commandName(RunnerAccess::moduleName(console)).c_str(),
+                 shown(silence).c_str());
+  }
   const std::string lost = terminal->outputFailure();
   if (!lost.empty()) {
     writeLine(stderr, commandName(RunnerAccess::moduleName(console)), lost);

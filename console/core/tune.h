@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,9 @@ class SoundSink {
   virtual void play(std::span<const TonePart> parts) = 0;
   // Return once everything handed over has been heard, or at once when the run must end.
   virtual void drain() = 0;
+  // Why tunes went unheard, for a line on standard error at the end; empty when there is nothing to say
+  // (no tune was played, or there is simply no sound device).
+  virtual std::string silenceNote() const { return {}; }
 };
 
 // The tune state kept from one tune to the next, and the playing of parsed tunes.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <stop_token>
@@ -109,6 +111,62 @@ constexpr std::int16_t kAmplitude = 8192;       // a quarter of full scale is lo
 constexpr unsigned kLatencyMicros = 20000;      // below 10 ms, mixers and sound servers underrun
 constexpr snd_pcm_uframes_t kWritePiece = 256;  // frames per write, so a stop is noticed soon
 
+// The sound library reads its configuration whole, and an endless or huge one (ALSA_CONFIG_PATH=/dev/zero, a
+// FIFO) would hold the program or eat its memory: it is only ever given regular files up to this size.
+constexpr off_t kLargestConfiguration = 1 << 20;
+
+// The configuration files the library will read: those ALSA_CONFIG_PATH lists (separated by colons or
+// spaces, as the library splits them), or its own top file, and the system's and the user's files that one
+// brings in.
+std::vector<std::pair<std::string, std::string>> configurationFiles() {
+  std::vector<std::pair<std::string, std::string>> files;  // the file, and how the user names it
+  const char* home = std::getenv("HOME");
+  const auto expanded = [home](std::string name) {
+    if (name.rfind("~/", 0) == 0 && home != nullptr) name = home + name.substr(1);
+    return name;
+  };
+  const char* listed = std::getenv("ALSA_CONFIG_PATH");
+  if (listed != nullptr && *listed != '\0') {
+    const std::string list(listed);
+    std::size_t at = 0;
+    while (at < list.size()) {
+      const std::size_t end = std::min(list.find_first_of(": ", at), list.size());
+      if (end > at) {
+        const std::string name = list.substr(at, end - at);
+        files.emplace_back(expanded(name), "ALSA_CONFIG_PATH names " + name + ", which");
+      }
+      at = end + 1;
+    }
+  } else {
+    const char* dir = std::getenv("ALSA_CONFIG_DIR");
+    const std::string top =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/alsa") + "/alsa.conf";
+    files.emplace_back(top, "the sound configuration " + top);
+  }
+  std::vector<std::string> own = {"/etc/asound.conf"};
+  if (home != nullptr && *home != '\0') own.push_back(std::string(home) + "/.asoundrc");
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg != '\0') {
+    own.push_back(std::string(xdg) + "/alsa/asoundrc");
+  } else if (home != nullptr && *home != '\0') {
+    own.push_back(std::string(home) + "/.config/alsa/asoundrc");
+  }
+  for (const std::string& name : own) files.emplace_back(name, "the sound configuration " + name);
+  return files;
+}
+
+// Why the library may not be given its configuration, or empty when every file is safe to read. A file that
+// is not there is skipped, by the library too.
+std::string configurationRefusal() {
+  for (const auto& [file, named] : configurationFiles()) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) continue;
+    if (!S_ISREG(status.st_mode)) return named + " is not a regular file";
+    if (status.st_size > kLargestConfiguration) return named + " is larger than 1 MiB";
+  }
+  return {};
+}
+
 // alsa-lib prints to stderr when there is no card; on a full-screen program that would spoil the screen.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
@@ -195,6 +253,8 @@ class AlsaSoundSink final : public SoundSink {
     writerWake_.raise();
   }
 
+  std::string silenceNote() const override { return silenceNote_; }
+
   // Returns once the writer is idle, or at once when the run must end.
   void drain() override {
     for (;;) {
@@ -222,6 +282,10 @@ class AlsaSoundSink final : public SoundSink {
   bool ensureOpen() {
     if (triedOpen_) return pcm_ != nullptr;
     triedOpen_ = true;
+    if (std::string refusal = configurationRefusal(); !refusal.empty()) {
+      silenceNote_ = "no sound: " + refusal;
+      return false;
+    }
     if (!someDeviceMayPlay()) return false;  // silence, the player keeps the timing
     c_ = loadCalls();
     if (c_ == nullptr) return false;  // no sound library: silence, the player keeps the timing
@@ -243,9 +307,16 @@ class AlsaSoundSink final : public SoundSink {
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    writer_ = std::jthread([this](const std::stop_token& stop) { writeLoop(stop); });
+    try {
+      writer_ = std::jthread([this](const std::stop_token& stop) { writeLoop(stop); });
+    } catch (const std::exception& error) {
+      // No thread to be had (a process limit, too little address space for its stack): the tunes keep
+      // their timing in silence, as without a device.
+      silenceNote_ = std::string("no sound: the sound thread could not be started (") + error.what() + ")";
+    }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return true;
+    if (!writer_.joinable()) pcm_.reset();
+    return pcm_ != nullptr;
   }
 
   void writeLoop(const std::stop_token& stop) {
@@ -369,6 +440,7 @@ class AlsaSoundSink final : public SoundSink {
   const AlsaCalls* c_ = nullptr;  // once loaded
   Device pcm_{nullptr, DeviceRelease{nullptr}};
   bool triedOpen_ = false;
+  std::string silenceNote_;  // why the tunes went unheard, when the user should know
   SquareWave wave_;
   std::mutex mutex_;
   std::vector<std::int16_t> pending_;  // synthesised, not yet handed to the device

@@ -105,6 +105,10 @@ struct Moment {
   const char* untilText;   // the screen to signal at
   bool reportWritten;      // the grain section is finished by then
   bool slowSound = false;  // tunes play on a SlowSoundDevice, not in silence
+  // ALSA_CONFIG_PATH, when the sound library is pointed at a file it must not read: an absolute path, or a
+  // FIFO of that name made in the folder.
+  const char* soundConfiguration = nullptr;
+  bool fifo = false;
 };
 
 const std::vector<Moment> kMoments = {
@@ -119,6 +123,15 @@ const std::vector<Moment> kMoments = {
     {"a question", true, {}, "How many gallons of wort will you make", false},
     {"a tune", false, {}, "The Tunvale", false},
     {"a tune on a sound device", false, {}, "The Tunvale", false, true},
+    {"a tune with an endless sound configuration", false, {}, "The Tunvale", false, false, "/dev/zero"},
+    {"a tune with a FIFO for the sound configuration",
+     false,
+     {},
+     "The Tunvale",
+     false,
+     false,
+     "asound.fifo",
+     true},
 };
 
 class SignalFaults : public EndToEnd {};
@@ -143,6 +156,15 @@ TEST_F(SignalFaults, EndCleanlyKeepingTheTerminalAndTheReport) {
       std::optional<SlowSoundDevice> sound;
       TmuxSession::Options options;
       if (moment.slowSound) options.environment.push_back(sound.emplace(folder.path()).environment());
+      if (moment.soundConfiguration) {
+        fs::path configuration = moment.soundConfiguration;
+        if (moment.fifo) {
+          configuration = folder.path() / configuration;
+          fs::remove(configuration);
+          ASSERT_EQ(::mkfifo(configuration.c_str(), 0600), 0);
+        }
+        options.environment.push_back("ALSA_CONFIG_PATH=" + configuration.string());
+      }
       TmuxSession session;
       session.startShell(folder.path(), options);
       session.waitForText("$");
@@ -389,6 +411,40 @@ TEST_F(SignalFaults, APrintServerThatNeverFinishesIsGivenUpOnInTime) {
         0u)
         << line;
   }
+}
+
+// A sound device is there but no thread can be had for it (its stack does not fit the address space left):
+// the tunes go unheard, the run goes on as without a device, and the last line says why.
+TEST_F(SignalFaults, NoSoundThreadMeansSilenceAndOneLine) {
+#ifndef E2E_OWN_CXX_RUNTIME
+  GTEST_SKIP() << "a sanitizer's runtime needs more address space than the limit leaves";
+#endif
+  testsupport::writeBytes(folder.path() / "null.conf", "pcm.!default { type null }\n");
+  const std::string nullDevice = "ALSA_CONFIG_PATH=" + (folder.path() / "null.conf").string();
+  // Each thread's stack is as large as the stack limit: 4 GiB, in an address space of 1 GiB.
+  const CommandResult run =
+      runCommand({"/usr/bin/env", nullDevice, "/bin/sh", "-c",
+                  "ulimit -s 4194304 && ulimit -v 1048576 && exec \"$0\"", guideBinary().string()},
+                 " 6", true, folder.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Thank you for using The Tunvale!"), std::string::npos) << run.output;
+  std::string text = run.output;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1)
+                .rfind("keldrim: no sound: the sound thread could not be started (", 0),
+            0u)
+      << run.output;
+}
+
+// The same line for a sound configuration the library is not given, once the run has ended normally.
+TEST_F(SignalFaults, ARefusedSoundConfigurationIsNamedAtTheEnd) {
+  const CommandResult run = runCommand({"/usr/bin/env", "ALSA_CONFIG_PATH=/dev/zero", guideBinary().string()},
+                                       " 6", true, folder.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string text = run.output;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1),
+            "keldrim: no sound: ALSA_CONFIG_PATH names /dev/zero, which is not a regular file");
 }
 
 }  // namespace
