@@ -48,7 +48,8 @@ void writeLine(std::FILE* errors, std::string_view name, std::string_view text) 
 std::string terminalRefusal() {
   const char* type = std::getenv("TERM");
   const std::string named = "TERM=" + std::string(type ? type : "");
-  switch (term::checkTerminalType()) {
+  const term::TerminalCheck check = term::checkTerminalType();
+  switch (check.type) {
     case term::TerminalType::Usable:
       return {};
     case term::TerminalType::Unset:
@@ -58,6 +59,13 @@ std::string terminalRefusal() {
       return named +
              " is not a terminal type known to terminfo; set TERM to one that is, such as "
              "TERM=xterm-256color";
+    case term::TerminalType::Damaged:
+      return named + ": its terminfo description " + check.file +
+             " is damaged and cannot be read safely; set TERM to another type, such as TERM=xterm-256color";
+    case term::TerminalType::CannotClear:
+      return named +
+             " lacks what the screen needs (it cannot clear the screen); set TERM to a full-screen "
+             "terminal type, such as TERM=xterm-256color";
     case term::TerminalType::CannotAddress:
       break;
   }
@@ -276,8 +284,7 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
     writeLine(stderr, commandName(RunnerAccess::moduleName(console)), ending->note);
   }
   if (const std::string silence = sound->silenceNote(); !silence.empty()) {
-    std::fprintf(stderr, "%s: %s\n", commandName(RunnerAccess::moduleName(console)).c_str(),
-                 shown(silence).c_str());
+    writeLine(stderr, commandName(RunnerAccess::moduleName(console)), silence);
   }
   const std::string lost = terminal->outputFailure();
   if (!lost.empty()) {

@@ -10,8 +10,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,10 +161,43 @@ TEST(CommandLine, AnythingElseIsAUsageErrorAndTheTerminalIsNeverTouched) {
   }
 }
 
+// A folder of terminfo descriptions of the test's own: xterm-256color compiled from the system's and then
+// spoilt (no strings at all in its header, so everything after is read out of place; its last string left
+// unended), and a type that places the cursor but cannot clear the screen.
+struct OwnDescriptions {
+  ScratchFolder folder;
+  std::filesystem::path noStrings = folder.path() / "nostrings";
+  std::filesystem::path unended = folder.path() / "unended";
+  std::filesystem::path noClear = folder.path() / "noclear";
+
+  OwnDescriptions() {
+    for (const auto& dir : {noStrings, unended, noClear}) std::filesystem::create_directory(dir);
+    for (const auto& dir : {noStrings, unended}) {
+      const CommandResult compiled =
+          runCommand({"/bin/sh", "-c", "infocmp -x xterm-256color | tic -x -o \"$0\" -", dir.string()});
+      if (compiled.status != 0) throw std::runtime_error("tic: " + compiled.output);
+    }
+    spoil(noStrings / "x" / "xterm-256color", [](std::string& bytes) { bytes[8] = bytes[9] = '\0'; });
+    spoil(unended / "x" / "xterm-256color", [](std::string& bytes) { bytes.back() = 'x'; });
+    const CommandResult compiled = runCommand(
+        {"/bin/sh", "-c", "tic -o \"$0\" -", noClear.string()},
+        "noclear|places the cursor but cannot clear,\n\tcup=\\E[%i%p1%d;%p2%dH, cols#80, lines#25,\n");
+    if (compiled.status != 0) throw std::runtime_error("tic: " + compiled.output);
+  }
+
+  static void spoil(const std::filesystem::path& file, const std::function<void(std::string&)>& change) {
+    std::string bytes = testsupport::readBytes(file);
+    change(bytes);
+    testsupport::writeBytes(file, bytes);
+  }
+};
+
 TEST(CommandLine, ATerminalThatCannotShowTheScreenIsRefusedUpFront) {
+  const OwnDescriptions own;
   struct Case {
     std::optional<std::string> term;
     std::string line;
+    std::filesystem::path terminfo = {};  // TERMINFO, when the type is one of the test's own
   };
   const Case cases[] = {
       {std::nullopt,
@@ -180,11 +216,25 @@ TEST(CommandLine, ATerminalThatCannotShowTheScreenIsRefusedUpFront) {
        "2J",
        "TERM=x\\x1B]2;owned\\x07\\xC2\\x9B2J is not a terminal type known to terminfo; set TERM to one that "
        "is, such as TERM=xterm-256color"},
+      {"xterm-256color",
+       "TERM=xterm-256color: its terminfo description " + (own.noStrings / "x" / "xterm-256color").string() +
+           " is damaged and cannot be read safely; set TERM to another type, such as TERM=xterm-256color",
+       own.noStrings},
+      {"xterm-256color",
+       "TERM=xterm-256color: its terminfo description " + (own.unended / "x" / "xterm-256color").string() +
+           " is damaged and cannot be read safely; set TERM to another type, such as TERM=xterm-256color",
+       own.unended},
+      {"noclear",
+       "TERM=noclear lacks what the screen needs (it cannot clear the screen); set TERM to a full-screen "
+       "terminal type, such as TERM=xterm-256color",
+       own.noClear},
   };
   for (const Program& p : programs()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(p.name + " TERM=" + c.term.value_or("(unset)"));
-      const PtyRun run = runOnTerminal({p.path}, c.term);
+      SCOPED_TRACE(p.name + " TERM=" + c.term.value_or("(unset)") + " " + c.terminfo.string());
+      std::vector<std::string> argv = {p.path};
+      if (!c.terminfo.empty()) argv = {"/usr/bin/env", "TERMINFO=" + c.terminfo.string(), p.path};
+      const PtyRun run = runOnTerminal(argv, c.term);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.errors, p.name + ": " + c.line + "\n");
       EXPECT_EQ(run.terminal, "") << "nothing is written to the terminal";
