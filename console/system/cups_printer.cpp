@@ -10,6 +10,7 @@
 
 #include "console/core/runtime_error.h"
 #include "console/system/library_calls.h"
+#include "console/system/signals.h"
 
 namespace con {
 
@@ -31,6 +32,7 @@ namespace con {
   X(httpAssembleURI)          \
   X(httpClose)                \
   X(httpConnect2)             \
+  X(httpGetFd)                \
   X(httpSetTimeout)           \
   X(ippAddString)             \
   X(ippAddStrings)            \
@@ -122,16 +124,30 @@ Connection connectToServer(const CupsCalls& c, Exchange& exchange) {
   return http;
 }
 
+// While it lives, a signal that ends the program shuts the connection down: the library has a fixed wait of
+// its own (for a "100 Continue") that its timeout does not reach and a signal does not cut short.
+class EndingCutsConnection {
+ public:
+  EndingCutsConnection(const CupsCalls& c, http_t* http) {
+    term::setEndingSocket(http ? c.httpGetFd(http) : -1);
+  }
+  ~EndingCutsConnection() { term::setEndingSocket(-1); }
+  EndingCutsConnection(const EndingCutsConnection&) = delete;
+  EndingCutsConnection& operator=(const EndingCutsConnection&) = delete;
+};
+
 // The server as the user named it: a socket's path, or the host with its port.
 std::string serverText(const CupsCalls& c) {
-  const std::string server = c.cupsServer();
-  if (server.empty() || server[0] == '/') return server;
-  return server + ":" + std::to_string(c.ippPort());
+  std::string server = c.cupsServer();
+  if (!server.empty() && server[0] != '/') server += ":" + std::to_string(c.ippPort());
+  return server;
 }
 
 // Why an exchange was cut short, when it was: the program ending (nothing the user needs to read), or a
-// server too slow to finish in time.
-std::optional<Failure> cutShort(const CupsCalls& c, const Exchange& exchange) {
+// server too slow to finish in time. A step that failed without waiting may still have been cut short by an
+// ending (the connection shut down under it), so the ending is asked once more.
+std::optional<Failure> cutShort(const CupsCalls& c, Exchange& exchange) {
+  if (!exchange.over() && exchange.ending) exchange.ended = exchange.ending();
   if (exchange.ended)
     return Failure{ErrorNumber::kDeviceUnavailable, "printing stopped: the program is ending"};
   if (exchange.timedOut) {
@@ -352,6 +368,7 @@ std::optional<Failure> CupsPrinter::open() {
   Exchange exchange{clock_, clock_.now() + kExchangeLimit, [this] { return endingRequested(); }};
   const Connection http = connectToServer(*c, exchange);
   if (!http) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
+  const EndingCutsConnection cuttable(*c, http.get());
   const Destination dest = defaultDestination(*c, http.get());
   if (std::optional<Failure> cut = cutShort(*c, exchange)) return cut;
   if (!dest) return noDestination();
@@ -371,15 +388,18 @@ std::optional<Failure> CupsPrinter::submit(std::string_view bytes) {
   const Connection connection = connectToServer(*c, exchange);
   if (!connection) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
   http_t* http = connection.get();
+  const EndingCutsConnection cuttable(*c, http);
   const Destination dest = defaultDestination(*c, http);
   // Nothing is reported when the program is ending: its ending is what the user sees.
+  std::optional<Failure> cut = cutShort(*c, exchange);
   if (exchange.ended) return std::nullopt;
-  if (std::optional<Failure> cut = cutShort(*c, exchange)) return cut;
+  if (cut) return cut;
   if (!dest) return noDestination();
   const std::optional<QueueState> before = queueState(*c, http, dest->name);
   const int job = exchange.over() ? 0 : c->cupsCreateJob(http, dest->name, jobTitle_.c_str(), 0, nullptr);
+  cut = cutShort(*c, exchange);
   if (exchange.ended) return std::nullopt;
-  if (std::optional<Failure> cut = cutShort(*c, exchange)) return cut;
+  if (cut) return cut;
   if (job == 0) return creationFailure(*c, http, dest->name);
   WatchEnd end{sendDocument(*c, http, dest->name, job, jobTitle_, bytes)};
   if (!end.failure) {
@@ -387,8 +407,9 @@ std::optional<Failure> CupsPrinter::submit(std::string_view bytes) {
                    before ? before->reasons : std::vector<std::string>{},
                    [this, &exchange] { return exchange.over() || endingRequested(); });
   }
+  cut = cutShort(*c, exchange);
   if (exchange.ended) end = {std::nullopt, true};
-  if (exchange.timedOut) end = {cutShort(*c, exchange), false};
+  if (exchange.timedOut) end = {cut, false};
   if (!end.failure && !end.ending) return std::nullopt;
   // The cancel is an exchange of its own: a short one, so a job the server took does not print after a
   // failure, while an ending still waits for nothing.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ int gWakePipe[2] = {-1, -1};
 // Readable from the first ending on and never read: every wait that must end with the run includes it.
 std::atomic<int> gEndingFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> gEndingSocket{-1};
 
 // The crash restore: filled before a handler can need it, read only by handlers.
 std::array<char, 512> gRestoreBytes{};
@@ -68,13 +70,14 @@ void wake() {
 
 void requestEnding(int status) {
   gTerminateStatus = status;
+  const int saved = errno;
   const int fd = gEndingFd.load();
   if (fd >= 0) {
-    const int saved = errno;
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
-    errno = saved;
   }
+  if (const int socket = gEndingSocket.load(); socket >= 0) ::shutdown(socket, SHUT_RDWR);
+  errno = saved;
 }
 
 void onFlagSignal(int sig) {
@@ -194,6 +197,11 @@ bool endingRequested() {
 
 int endingFd() {
   return gEndingFd.load();
+}
+
+void setEndingSocket(int fd) {
+  gEndingSocket = fd;
+  if (fd >= 0 && endingRequested()) ::shutdown(fd, SHUT_RDWR);  // the ending came first
 }
 
 void armCrashRestore(int fd, std::string_view bytes) {

@@ -41,6 +41,11 @@ bool endingRequested();
 // SignalWatch is installed; poll ignores it then.
 int endingFd();
 
+// A socket that a library waits on in ways no signal cuts short (a fixed wait that restarts itself): from
+// the first ending on it is shut down, in the handler itself, so the library's wait returns at once. -1 for
+// none; one at a time.
+void setEndingSocket(int fd);
+
 // What a crash (SIGSEGV, SIGABRT, SIGQUIT...) or std::terminate puts back before the default action: bytes
 // written to the terminal and the saved modes of up to two descriptors. Signal-safe; runs at most once.
 void armCrashRestore(int fd, std::string_view bytes);

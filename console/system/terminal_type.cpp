@@ -50,7 +50,8 @@ std::optional<std::string> descriptionFile(const std::string& name) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
     for (const std::string& sub : {std::string(1, name[0]), std::string(hex)}) {
-      const std::string file = folder + "/" + sub + "/" + name;
+      std::string file = folder;
+      file.append("/").append(sub).append("/").append(name);
       if (::access(file.c_str(), R_OK) == 0) return file;
     }
   }
