@@ -136,11 +136,12 @@ class EndingCutsConnection {
   EndingCutsConnection& operator=(const EndingCutsConnection&) = delete;
 };
 
-// The server as the user named it: a socket's path, or the host with its port.
+// The server as the user named it: a local socket's path, or the host with its port.
 std::string serverText(const CupsCalls& c) {
-  std::string server = c.cupsServer();
-  if (!server.empty() && server[0] != '/') server += ":" + std::to_string(c.ippPort());
-  return server;
+  const std::string server = c.cupsServer();
+  if (server.starts_with('/')) return server;
+  const std::string host = server.find(':') != std::string::npos ? "[" + server + "]" : server;
+  return host + ":" + std::to_string(c.ippPort());
 }
 
 // Why an exchange was cut short, when it was: the program ending (nothing the user needs to read), or a
@@ -328,14 +329,6 @@ Failure noDestination() {
     return {ErrorNumber::kDeviceUnavailable, "no queue named '" + *queue + "' on the print server"};
   }
   return {ErrorNumber::kDeviceUnavailable, kNoDestination};
-}
-
-// The server as the user named it: a local socket's path, or the host with its port.
-std::string serverText(const CupsCalls& c) {
-  const std::string server = c.cupsServer();
-  if (server.starts_with('/')) return server;
-  const std::string host = server.find(':') != std::string::npos ? "[" + server + "]" : server;
-  return host + ":" + std::to_string(c.ippPort());
 }
 
 std::string noServer(const CupsCalls& c) {
