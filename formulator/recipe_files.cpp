@@ -45,7 +45,7 @@ RecipeLibrary RecipeLibrary::load(con::Console& console) {
     console.fatalError(kUnreadable, name + ": larger than " + kLargestLibraryText +
                                         ", the most the formulator reads; it is kept as it is");
   }
-  LibraryRead read = readLibrary(file.bytes);
+  LibraryRead read = readLibrary(std::move(file.bytes));
   if (!read.fault.empty())
     console.fatalError(kUnreadable, name + ": " + read.fault + "; it is kept as it is");
   library.recipes_ = std::move(read.recipes);

@@ -310,12 +310,13 @@ std::string libraryXml(const std::vector<Recipe>& recipes) {
   return documentText(document);
 }
 
-LibraryRead readLibrary(std::string_view text) {
+namespace {
+
+// Whitespace that is an element's whole text is kept: a name of blanks is a name.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+LibraryRead readParsed(const pugi::xml_document& document, const pugi::xml_parse_result& parsed) {
   LibraryRead read;
-  pugi::xml_document document;
-  // Whitespace that is an element's whole text is kept: a name of blanks is a name.
-  const pugi::xml_parse_result parsed = document.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
   if (!parsed) {
     read.fault = std::string("not well-formed XML (") + parsed.description() + " at byte " +
                  std::to_string(parsed.offset) + ")";
@@ -346,6 +347,22 @@ LibraryRead readLibrary(std::string_view text) {
     read.recipes.push_back(std::move(back));
   }
   return read;
+}
+
+}  // namespace
+
+LibraryRead readLibrary(std::string_view text) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  return readParsed(document, parsed);
+}
+
+LibraryRead readLibrary(std::string&& text) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  return readParsed(document, parsed);
 }
 
 }  // namespace formulator

@@ -29,5 +29,7 @@ struct LibraryRead {
   std::string fault;
 };
 LibraryRead readLibrary(std::string_view document);
+// The same, parsing the bytes where they are (no copy of a large library).
+LibraryRead readLibrary(std::string&& document);
 
 }  // namespace formulator
