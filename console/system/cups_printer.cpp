@@ -138,7 +138,7 @@ class EndingCutsConnection {
 
 // The server as the user named it: a local socket's path, or the host with its port.
 std::string serverText(const CupsCalls& c) {
-  const std::string server = c.cupsServer();
+  std::string server = c.cupsServer();
   if (server.starts_with('/')) return server;
   const std::string host = server.find(':') != std::string::npos ? "[" + server + "]" : server;
   return host + ":" + std::to_string(c.ippPort());
