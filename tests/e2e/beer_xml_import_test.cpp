@@ -357,5 +357,58 @@ TEST_F(BrewtargetImport, BrewtargetOpensTheRecipeWithItsIngredientsAndGravity) {
   }
 }
 
+// The library of three recipes designed one after another in a folder, imported in one step: every recipe
+// arrives with its name, batch size, fermentables and hops, and brewtarget's gravity agrees with each report.
+TEST_F(BrewtargetImport, TheWholeLibraryArrivesRecipeByRecipe) {
+  struct Design {
+    std::string name;
+    double gallons;
+    std::string keys;
+  };
+  const std::string down7 = "\033[B\033[B\033[B\033[B\033[B\033[B\033[B";
+  // Light syrup (entry 1) and Pale 2-row (8); the first hop of each list: Brewer's Gold to boil, Cascade to
+  // finish at 0 minutes.
+  const auto keys = [&](const std::string& gallons, const std::string& name, const std::string& pounds) {
+    return gallons + "\n" + name + "\n\n" + pounds + "\n" + down7 +
+           "\n2\n\033 \n1\n60\n\033 \n0.5\n0\n\033 n\n0\n";
+  };
+  const std::vector<Design> designs = {{"Library Pale Ale", 5, keys("5", "Library Pale Ale", "6")},
+                                       {"Library Stout", 3.25, keys("3.25", "Library Stout", "7")},
+                                       {"Library Mild", 10, keys("10", "Library Mild", "3")}};
+  ScratchFolder recipeFolder;
+  recipeFolder.copyAllFrom(dataFolder());
+  std::vector<std::string> reports;
+  for (const Design& d : designs) {
+    const CommandResult made = runCommand({formulatorBinary().string()}, d.keys, true, recipeFolder.path());
+    ASSERT_EQ(made.status, 0) << made.output;
+    reports.push_back(testsupport::readBytes(recipeFolder.path() / "recipe.prn"));
+  }
+  // The commands import recipe.xml: here that name holds the library.
+  const CommandResult run = brewtarget.run(commands, recipeFolder.path() / "recipes.xml");
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    SCOPED_TRACE(designs[i].name);
+    const auto recipes =
+        brewtarget.rows("SELECT id, batch_size, og FROM recipe WHERE name = '" + designs[i].name + "'");
+    ASSERT_EQ(recipes.size(), 1u) << run.output;
+    const std::string id = recipes[0].at(0);
+    EXPECT_NEAR(std::stod(recipes[0].at(1)), designs[i].gallons * kLitresPerGallon, 0.001);
+    EXPECT_NEAR(std::stod("0" + recipes[0].at(2)), reportFigure(reports[i], "Starting gravity will be "),
+                0.001)
+        << reports[i];
+    std::vector<std::string> fermentables, hops;
+    for (const auto& row : brewtarget.rows("SELECT f.name FROM fermentable f JOIN fermentable_in_recipe r ON "
+                                           "r.fermentable_id = f.id WHERE r.recipe_id = " +
+                                           id + " ORDER BY 1"))
+      fermentables.push_back(withoutCopyNumber(row.at(0)));
+    for (const auto& row : brewtarget.rows("SELECT h.name FROM hop h JOIN hop_in_recipe r ON r.hop_id = h.id "
+                                           "WHERE r.recipe_id = " +
+                                           id + " ORDER BY 1"))
+      hops.push_back(withoutCopyNumber(row.at(0)));
+    EXPECT_EQ(fermentables, (std::vector<std::string>{"Light syrup", "Pale 2-row"}));
+    EXPECT_EQ(hops, (std::vector<std::string>{"Brewer's Gold", "Cascade"}));
+  }
+}
+
 }  // namespace
 }  // namespace e2e
