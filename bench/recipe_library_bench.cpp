@@ -125,9 +125,9 @@ int main() {
   const fs::path many = makeFolder("5000");
   writeLibrary(ten, 10);
   writeLibrary(many, 5000);
-  std::printf("library bytes: 10 recipes %ju, 5000 recipes %ju (bound %s)\n",
-              static_cast<std::uintmax_t>(fs::file_size(ten / formulator::kLibraryFileName)),
-              static_cast<std::uintmax_t>(fs::file_size(many / formulator::kLibraryFileName)),
+  std::printf("library bytes: 10 recipes %llu, 5000 recipes %llu (bound %s)\n",
+              static_cast<unsigned long long>(fs::file_size(ten / formulator::kLibraryFileName)),
+              static_cast<unsigned long long>(fs::file_size(many / formulator::kLibraryFileName)),
               formulator::kLargestLibraryText);
   std::printf(
       "section write (library + recipe.xml + recipe.prn, synced), median: none %.2f ms, 10 recipes %.2f ms, "

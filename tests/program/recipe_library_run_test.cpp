@@ -37,7 +37,7 @@ void addRecipeKeys(std::vector<std::string>& keys, const std::string& gallons, c
 
 // Runs the formulator on the keys; the print offer, which comes after the last section is written, records
 // recipe.prn as the pass left it.
-int runOn(Harness& h, const DataFolder& folder, std::vector<std::string> keys,
+int runOn(Harness& h, const DataFolder& folder, const std::vector<std::string>& keys,
           std::vector<std::string>& reports) {
   h.terminal.script(keys);
   RecipeScreens screens = standardScreens();
