@@ -19,6 +19,7 @@
 #include "tests/support/data_folder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/printable.h"
+#include "tests/support/temp_dir.h"
 
 namespace con {
 namespace {
@@ -28,22 +29,7 @@ using testing::Harness;
 
 using testsupport::printable;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "textfile-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string file(std::string_view name) const { return (path_ / name).string(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testsupport::TempDir;
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
@@ -334,20 +320,24 @@ TEST(DataText, ACharacterCodePage437LacksIsNamedWithItsLine) {
 }
 
 TEST(DataText, TheReportNamesTheFileTheLineAndTheCharacter) {
-  TempDir dir;
-  writeBytes(dir.file("malt.dat"), "2\nPale,1.036,3\nK\xC5\x91r\xC3\xB6s,1.030,2\n");
+  // By its bare name, as the programs open it, so the report stays within its row whatever the folder.
+  const testsupport::DataFolder folder;
+  folder.write("malt.dat", "2\nPale,1.036,3\nK\xC5\x91r\xC3\xB6s,1.030,2\n");
   Harness h("KAVROLIN");
   h.terminal.script({"x"});
   const int status = h.run([&](Console& con) {
     const ErrorSiteScope site(con, ErrorSite{120, 0x1A2B, 0x00C4});
-    TextFile file(con, dir.file("malt.dat"), FileMode::Input);
+    TextFile file(con, "malt.dat", FileMode::Input);
   });
   EXPECT_EQ(status, exit_status::kFatal);
-  EXPECT_NE(h.text().find("Character not in code page 437 in "), std::string::npos) << h.text();
-  EXPECT_NE(h.text().find("(line 3, U+0151)"), std::string::npos) << h.text();
-  EXPECT_NE(h.text().find("in line 120 of module KAVROLIN at address 1A2B:00C4"), std::string::npos)
+  // The report runs on into the next row where it is longer than one.
+  std::string report = h.text();
+  std::erase(report, '\n');
+  EXPECT_NE(report.find("Character not in code page 437 in malt.dat (line 3, U+0151) in line 120 of module "
+                        "KAVROLIN at address 1A2B:00C4"),
+            std::string::npos)
       << h.text();
-  EXPECT_EQ(h.errorLine, dir.file("malt.dat") + ": line 3: '\xC5\x91' (U+0151) has no code page 437 form");
+  EXPECT_EQ(h.errorLine, std::string("malt.dat") + ": line 3: '\xC5\x91' (U+0151) has no code page 437 form");
   EXPECT_EQ(h.channel(), nullptr);
 }
 
