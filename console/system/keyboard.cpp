@@ -57,12 +57,15 @@ Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return Status::Open;
     if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return Status::Open;
-    const ssize_t n = ::read(STDIN_FILENO, buffer, std::min(sizeof buffer, most - taken));
+    const std::size_t asked = std::min(sizeof buffer, most - taken);
+    const ssize_t n = ::read(STDIN_FILENO, buffer, asked);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return isTerminal() ? Status::HungUp : Status::Ended;
     if (n == 0) return isTerminal() ? Status::HungUp : Status::Ended;
     bytes.append(buffer, static_cast<std::size_t>(n));
     taken += static_cast<std::size_t>(n);
+    // A terminal in raw mode hands over all it holds: a shorter read leaves nothing to poll for.
+    if (static_cast<std::size_t>(n) < asked && isTerminal()) return Status::Open;
   }
   return Status::Open;
 }

@@ -29,6 +29,8 @@ std::atomic<int> gResumed{0};
 std::atomic<int> gSigintIsKey{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 int gWakePipe[2] = {-1, -1};
+// Set after a byte went into the wake pipe, so that taking the news reads the pipe only when it holds some.
+std::atomic<int> gWoken{0};
 // Readable from the first ending on and never read: every wait that must end with the run includes it.
 std::atomic<int> gEndingFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -64,6 +66,7 @@ void wake() {
   if (gWakePipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(gWakePipe[1], &byte, 1);  // a full pipe already wakes the reader
+    gWoken = 1;  // after the byte: a take that sees the flag finds the byte
   }
   errno = saved;
 }
@@ -166,7 +169,7 @@ int SignalWatch::wakeFd() const {
 }
 
 SignalNews SignalWatch::take() {
-  if (gWakePipe[0] >= 0) {
+  if (gWakePipe[0] >= 0 && gWoken.exchange(0) != 0) {
     char drain[64];
     while (::read(gWakePipe[0], drain, sizeof drain) > 0) {
     }
