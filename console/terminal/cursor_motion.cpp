@@ -1,6 +1,7 @@
 // Cursor motion: every way the terminal offers weighed, the shortest taken.
 #include "console/terminal/cursor_motion.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -62,13 +63,16 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
     }
   }
   if (!vertical.best() || vertical.bound() >= best.bound()) return *best.best();
-  // Along the row from the cursor's column, or from the first column after a carriage return.
-  if (auto rest = alongRow(from.col, to.row, to.col, passable)) {
+  // Along the row from the cursor's column, or from the first column after a carriage return. Each is
+  // weighed only within what could still win.
+  if (auto rest = alongRow(from.col, to.row, to.col, passable, best.bound() - vertical.bound())) {
     rest->bytes = *vertical.best() + rest->bytes;
     best.offer(std::move(*rest));
   }
-  if (!carriageReturn_.empty()) {
-    if (auto rest = alongRow(0, to.row, to.col, passable)) {
+  // From the first column already, a carriage return would only add to the same way.
+  const std::size_t viaReturn = vertical.bound() + carriageReturn_.size();
+  if (!carriageReturn_.empty() && from.col != 0 && viaReturn < best.bound()) {
+    if (auto rest = alongRow(0, to.row, to.col, passable, best.bound() - viaReturn)) {
       rest->bytes = *vertical.best() + carriageReturn_ + rest->bytes;
       best.offer(std::move(*rest));
     }
@@ -77,9 +81,10 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
 }
 
 // Along `row` from column `fromCol` to `col`: an absolute column, steps left, or the cells in between
-// written again where they may be. Nothing when there is no way.
-std::optional<Motion> CursorMotion::alongRow(int fromCol, int row, int col,
-                                             const PassableCells* passable) const {
+// written again where they may be. Nothing when there is no way. Writing through stops at `within` bytes:
+// a way that long is of no use to the caller.
+std::optional<Motion> CursorMotion::alongRow(int fromCol, int row, int col, const PassableCells* passable,
+                                             std::size_t within) const {
   if (fromCol == col) return Motion{};
   Shortest<Motion> best;
   if (makeColumnTo_) best.offer(Motion{columnTo(col)});
@@ -90,7 +95,7 @@ std::optional<Motion> CursorMotion::alongRow(int fromCol, int row, int col,
       const std::optional<char32_t> glyph = passable->glyphToPass(row, c);
       if (!glyph) return best.best();
       appendUtf8(through.bytes, *glyph);
-      if (through.size() >= best.bound()) return best.best();
+      if (through.size() >= std::min(best.bound(), within)) return best.best();
     }
     best.offer(std::move(through));
   }

@@ -47,7 +47,8 @@ class CursorMotion {
   Motion cheapest(CursorPlace from, CursorPlace to, const PassableCells* passable) const;
 
  private:
-  std::optional<Motion> alongRow(int fromCol, int row, int col, const PassableCells* passable) const;
+  std::optional<Motion> alongRow(int fromCol, int row, int col, const PassableCells* passable,
+                                 std::size_t within) const;
   std::string cursorTo(int row, int col) const;
   std::string rowTo(int row) const;
   std::string columnTo(int col) const;

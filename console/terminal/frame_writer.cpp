@@ -455,6 +455,7 @@ void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
 
 // The cursor to `to` the cheapest way; cells written through on the way take the pen's style.
 void FrameWriter::Painter::moveTo(Drawing& drawing, CursorPlace to) {
+  if (drawing.after.cursor == to) return;  // most cells follow the one drawn before them
   // A cell may be written through where it shows as it should and would still in the pen's style.
   struct WrittenThrough final : PassableCells {
     WrittenThrough(const Frame& frame, const Canvas& canvas, const CellStyle& pen,
