@@ -34,9 +34,19 @@ double median(std::vector<double> values) {
   return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The threads of this process: the sink's writer is one more once it has a device.
+std::size_t threadCount() {
+  std::error_code ignored;
+  std::size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ignored);
+       it != std::filesystem::directory_iterator(); it.increment(ignored))
+    ++count;
+  return count;
+}
+
 // Plays each guide tune `runs` times on a fresh console and prints the overshoot; false if a median misses
-// the goal or a hold ends before its schedule.
-bool measure(const char* sinkName, con::SoundSink* sink, int runs) {
+// the goal or a hold ends before its schedule. A sink that found no device is named `silentName`.
+bool measure(const char* sinkName, con::SoundSink* sink, int runs, const char* silentName = nullptr) {
   con::testing::HeadlessTerminal terminal;
   con::SystemClock clock;
   con::Console console(con::Devices{terminal, clock, con::systemFileSystem(), sink},
@@ -54,7 +64,8 @@ bool measure(const char* sinkName, con::SoundSink* sink, int runs) {
     const double med = median(over);
     const double least = *std::min_element(over.begin(), over.end());
     const double most = *std::max_element(over.begin(), over.end());
-    std::printf("%-12s %-24s %9.3f %+9.3f %+9.3f %+9.3f %10.6f\n", sinkName, tune, millis(exact), med, least,
+    const char* name = silentName != nullptr && threadCount() <= 1 ? silentName : sinkName;
+    std::printf("%-12s %-24s %9.3f %+9.3f %+9.3f %+9.3f %10.6f\n", name, tune, millis(exact), med, least,
                 most, (millis(exact) + med) / millis(exact));
     good = good && med <= kGoalMillis && least >= 0;
   }
@@ -84,7 +95,9 @@ int main(int argc, char** argv) {
   bool good = measure("none", nullptr, runs);
   {
     auto sink = con::makeAlsaSoundSink();  // the machine's own "default": a card, a sound server, or nothing
-    good = measure("alsa", sink.get(), runs) && good;
+    // Where no device may play, the sink never loads the sound library nor starts its writer: its rows
+    // measure the silent hold, and say so.
+    good = measure("alsa", sink.get(), runs, "alsa:silent") && good;
   }
   const auto dir = routeDefaultToFile();
   {
