@@ -8,11 +8,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <utility>
 
 namespace con::term {
 namespace {
 constexpr std::size_t kMostPerRead = 64 * 1024;
+
+Nanos steadyNow() {
+  return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
 }
+}  // namespace
 
 void openMissingStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -51,12 +57,16 @@ Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
   std::size_t taken = 0;
   char buffer[4096];
   most = std::min(most, kMostPerRead);
+  emptyAt_.reset();
   while (taken < most) {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return Status::Open;
-    if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return Status::Open;
+    if (!std::exchange(readable_, false)) {
+      pollfd fd{STDIN_FILENO, POLLIN, 0};
+      const int ready = ::poll(&fd, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      const bool empty = ready == 0 || (ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0);
+      if (empty && isTerminal()) emptyAt_ = steadyNow();
+      if (ready <= 0 || empty) return Status::Open;
+    }
     const std::size_t asked = std::min(sizeof buffer, most - taken);
     const ssize_t n = ::read(STDIN_FILENO, buffer, asked);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -65,12 +75,15 @@ Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
     bytes.append(buffer, static_cast<std::size_t>(n));
     taken += static_cast<std::size_t>(n);
     // A terminal in raw mode hands over all it holds: a shorter read leaves nothing to poll for.
-    if (static_cast<std::size_t>(n) < asked && isTerminal()) return Status::Open;
+    if (static_cast<std::size_t>(n) < asked && isTerminal()) {
+      emptyAt_ = steadyNow();
+      return Status::Open;
+    }
   }
   return Status::Open;
 }
 
-void Keyboard::wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout) {
+bool Keyboard::wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout) {
   pollfd fds[2] = {{wakeFd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   const nfds_t count = watchKeyboard ? 2 : 1;
   timespec limit{};
@@ -79,7 +92,10 @@ void Keyboard::wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout
     limit.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
     limit.tv_nsec = static_cast<long>(ns % 1'000'000'000);
   }
-  ::ppoll(fds, count, timeout ? &limit : nullptr, nullptr);  // EINTR is fine: the caller looks again
+  const int ready = ::ppoll(fds, count, timeout ? &limit : nullptr, nullptr);
+  if (ready < 0) return true;  // a signal (or a failure): not known, so the caller looks again
+  readable_ = watchKeyboard && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  return readable_;
 }
 
 }  // namespace con::term

@@ -45,14 +45,26 @@ class Keyboard {
 
   enum class Status { Open, Ended, HungUp };
   // Appends what can be read now without waiting, at most `most` bytes (and never more than 64 KiB at a
-  // time, so an endless source cannot flood memory); the rest stays in the pipe or the terminal.
+  // time, so an endless source cannot flood memory); the rest stays in the pipe or the terminal. Right after
+  // a wait that saw the keyboard readable it reads at once, without asking again.
   Status readAvailable(std::string& bytes, std::size_t most);
   // Blocks until the keyboard or `wakeFd` is readable, or the timeout has passed. `watchKeyboard` false: only
-  // `wakeFd` and the timeout end the wait.
-  void wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout);
+  // `wakeFd` and the timeout end the wait. False when the wait is known to have ended without the keyboard
+  // (the timeout, or `wakeFd` alone): then there is nothing to read.
+  bool wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout);
+  // Whether a terminal keyboard was last found holding nothing at most `span` before `now` (steady clock),
+  // with no read since: a look that soon after would find only what arrived meanwhile.
+  bool foundEmptyWithin(Nanos now, Nanos span) const { return emptyAt_ && now - *emptyAt_ <= span; }
+  // The program was stopped: others may have read the terminal meanwhile, so nothing seen before holds.
+  void forgetWhatWasSeen() {
+    readable_ = false;
+    emptyAt_.reset();
+  }
 
  private:
   TerminalModes modes_{0};
+  bool readable_ = false;         // the last wait saw the keyboard readable and nothing has read it since
+  std::optional<Nanos> emptyAt_;  // when a terminal keyboard was last found empty
 };
 
 }  // namespace con::term

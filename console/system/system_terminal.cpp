@@ -28,6 +28,10 @@ Nanos steadyNow() {
   return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
+// How long a look that found the terminal's keyboard empty stands for another: far below what a typist
+// could tell, above what the program takes to answer a key.
+constexpr Nanos kFreshLook = std::chrono::milliseconds(1);
+
 // 0, or the errno of the write that failed.
 int writeAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -146,6 +150,7 @@ void SystemTerminal::suspend() {
 }
 
 void SystemTerminal::resume() {
+  keyboard_.forgetWhatWasSeen();
   keyboard_.modes().makeRaw(false);
   if (screen_) screen_->comeBack();
 }
@@ -201,6 +206,10 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size
   held_.erase(held_.begin(), heldNow);
   room = held_.empty() ? room - first.size() : 0;
   bool heldTaken = take(first, out);
+  // Whether to look at the keyboard on this pass. Before a wait there is no need: the wait ends at once when
+  // something is there. Nor just after a look found the terminal empty (as the one that took the last key,
+  // before the program answered it): a key typed since counts as typed a moment later.
+  bool look = !wait && !keyboard_.foundEmptyWithin(steadyNow(), kFreshLook);
   for (;;) {
     bool produced = lookAtSignals(out) || std::exchange(heldTaken, false);
     std::vector<term::DecodedInput> decoded;
@@ -211,7 +220,7 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size
         bytes = typedAtStart_.substr(0, room);
         typedAtStart_.erase(0, bytes.size());
       }
-      if (bytes.size() < room) input_ = keyboard_.readAvailable(bytes, room - bytes.size());
+      if (bytes.size() < room && look) input_ = keyboard_.readAvailable(bytes, room - bytes.size());
       decoder_.feed(bytes, steadyNow(), decoded);
       // Never stop inside a key's sequence: its rest might be taken for keys of its own when it comes late.
       while (input_ == term::Keyboard::Status::Open && decoder_.deadline() && !bytes.empty()) {
@@ -233,7 +242,7 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size
     if (produced || !wait) return;
     std::optional<Nanos> timeout;
     if (auto deadline = decoder_.deadline()) timeout = *deadline - steadyNow();
-    keyboard_.wait(signals_.wakeFd(), input_ == term::Keyboard::Status::Open && room > 0, timeout);
+    look = keyboard_.wait(signals_.wakeFd(), input_ == term::Keyboard::Status::Open && room > 0, timeout);
   }
 }
 
