@@ -239,12 +239,18 @@ void FrameWriter::refreshRow(const Screen& model, int row) {
   Frame& frame = *frame_;
   for (int col = 0; col < Screen::kCols; ++col) {
     const int index = row * Screen::kCols + col;
-    StyledGlyph& cell = frame.cells[index];
-    if (frameBuilt_) count(cell.style, -1);
     const Cell& from = model.at(row + 1, col + 1);
-    cell = StyledGlyph{strings_.glyphs.shown(from.ch), styleOf(from, depth_)};
+    StyledGlyph read{strings_.glyphs.shown(from.ch), styleOf(from, depth_)};
     // PC black on a terminal whose own background is black: the terminal's own, which clears paint.
-    if (cell.style.background == blackBackground_) cell.style.background = -1;
+    if (read.style.background == blackBackground_) read.style.background = -1;
+    StyledGlyph& cell = frame.cells[index];
+    // Most cells of a row whose stamp moved are as they were: only a changed style moves the counts.
+    if (frameBuilt_ && read.style == cell.style) {
+      cell.glyph = read.glyph;
+      continue;
+    }
+    if (frameBuilt_) count(cell.style, -1);
+    cell = read;
     count(cell.style, 1);
   }
   stamps_[row] = model.rowStamp(row + 1);
