@@ -30,13 +30,20 @@ class PrinterBackend {
 
   // Asked while a job is being watched: true when the program is ending (the break key, or a signal to end).
   // The job is then cancelled, so that it does not print after the program has gone, and submit returns.
-  void setEndingCheck(std::function<bool()> check) { endingCheck_ = std::move(check); }
+  // `breakKeyEnds`: the program ends on the break key, so a backend held in a wait that reads no keys may let
+  // the key cut that wait short.
+  void setEndingCheck(std::function<bool()> check, bool breakKeyEnds = false) {
+    endingCheck_ = std::move(check);
+    breakKeyEnds_ = breakKeyEnds;
+  }
 
  protected:
   bool endingRequested() const { return endingCheck_ && endingCheck_(); }
+  bool breakKeyEnds() const { return breakKeyEnds_; }
 
  private:
   std::function<bool()> endingCheck_;
+  bool breakKeyEnds_ = false;
 };
 
 // The line for standard error after a printer error: the backend's own reason, or the error's message.

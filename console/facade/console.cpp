@@ -22,7 +22,8 @@ bool inRange(const std::optional<int>& v, int lo, int hi) {
 
 Console::Console(const Devices& devices, ProgramInfo program)
     : devices_(devices), program_(std::move(program)) {
-  if (devices_.printer) devices_.printer->setEndingCheck([this] { return endingPending(); });
+  if (devices_.printer)
+    devices_.printer->setEndingCheck([this] { return endingPending(); }, program_.breakKeyEnds);
 }
 
 Console::~Console() {

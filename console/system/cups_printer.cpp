@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "console/core/runtime_error.h"
+#include "console/system/break_key_watch.h"
 #include "console/system/library_calls.h"
 #include "console/system/signals.h"
 
@@ -125,15 +126,24 @@ Connection connectToServer(const CupsCalls& c, Exchange& exchange) {
 }
 
 // While it lives, a signal that ends the program shuts the connection down: the library has a fixed wait of
-// its own (for a "100 Continue") that its timeout does not reach and a signal does not cut short.
+// its own (for a "100 Continue") that its timeout does not reach and a signal does not cut short. Where the
+// break key ends the program, a watch of the keyboard shuts it down on that key too.
 class EndingCutsConnection {
  public:
-  EndingCutsConnection(const CupsCalls& c, http_t* http) {
-    term::setEndingSocket(http ? c.httpGetFd(http) : -1);
+  EndingCutsConnection(const CupsCalls& c, http_t* http, bool breakKeyCuts) {
+    const int fd = http ? c.httpGetFd(http) : -1;
+    term::setEndingSocket(fd);
+    if (breakKeyCuts) breakKey_.emplace(fd);
   }
-  ~EndingCutsConnection() { term::setEndingSocket(-1); }
+  ~EndingCutsConnection() {
+    breakKey_.reset();
+    term::setEndingSocket(-1);
+  }
   EndingCutsConnection(const EndingCutsConnection&) = delete;
   EndingCutsConnection& operator=(const EndingCutsConnection&) = delete;
+
+ private:
+  std::optional<term::BreakKeyWatch> breakKey_;
 };
 
 // The server as the user named it: a local socket's path, or the host with its port.
@@ -361,7 +371,7 @@ std::optional<Failure> CupsPrinter::open() {
   Exchange exchange{clock_, clock_.now() + kExchangeLimit, [this] { return endingRequested(); }};
   const Connection http = connectToServer(*c, exchange);
   if (!http) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
-  const EndingCutsConnection cuttable(*c, http.get());
+  const EndingCutsConnection cuttable(*c, http.get(), breakKeyEnds());
   const Destination dest = defaultDestination(*c, http.get());
   if (std::optional<Failure> cut = cutShort(*c, exchange)) return cut;
   if (!dest) return noDestination();
@@ -381,7 +391,7 @@ std::optional<Failure> CupsPrinter::submit(std::string_view bytes) {
   const Connection connection = connectToServer(*c, exchange);
   if (!connection) return Failure{ErrorNumber::kDeviceUnavailable, noServer(*c)};
   http_t* http = connection.get();
-  const EndingCutsConnection cuttable(*c, http);
+  const EndingCutsConnection cuttable(*c, http, breakKeyEnds());
   const Destination dest = defaultDestination(*c, http);
   // Nothing is reported when the program is ending: its ending is what the user sees.
   std::optional<Failure> cut = cutShort(*c, exchange);

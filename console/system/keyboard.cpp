@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <utility>
+
+#include "console/system/break_key_watch.h"
 
 namespace con::term {
 namespace {
@@ -54,10 +57,14 @@ void TerminalModes::restore() {
 }
 
 Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
-  std::size_t taken = 0;
   char buffer[4096];
   most = std::min(most, kMostPerRead);
   emptyAt_.reset();
+  // What a break-key watch read while the program was held comes first; what a wait saw may be among it, so
+  // the terminal is asked again before it is read.
+  const std::unique_lock<std::mutex> lock = lockKeyboardReads();
+  std::size_t taken = takeSetAside(bytes, most);
+  if (taken > 0) readable_ = false;
   while (taken < most) {
     if (!std::exchange(readable_, false)) {
       pollfd fd{STDIN_FILENO, POLLIN, 0};
@@ -84,6 +91,7 @@ Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
 }
 
 bool Keyboard::wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout) {
+  if (watchKeyboard && setAsideWaiting()) return true;  // keys already read wait to be taken
   pollfd fds[2] = {{wakeFd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   const nfds_t count = watchKeyboard ? 2 : 1;
   timespec limit{};

@@ -377,8 +377,9 @@ TEST_F(SignalFaults, EndWhileThePrintServerStalls) {
     if (c.breakKey) {
       session.sendKeys({"C-c"});
       session.waitForText("*Break*", std::chrono::seconds(3));
-      // Generous, so a busy machine cannot fail it; a wait for the server takes its whole deadline.
-      EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(2));
+      // Generous, so a busy machine cannot fail it, yet well short of the library's own fixed wait of a
+      // second, which only a watch of the keyboard cuts short.
+      EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::milliseconds(500));
       const ProgramEnd end = session.pressUntilEnd("Space");
       EXPECT_EQ(end.code, c.status) << end.describe();
     } else {
