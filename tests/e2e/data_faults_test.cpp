@@ -436,6 +436,80 @@ TEST(ReportFileFaults, TheNewReportKeepsOnlyThePermissionBits) {
   }
 }
 
+// recipe.prn cannot be replaced by the user who runs the program while the other files of the recipe could
+// be: none of the three is replaced, no temporary file is left, and the last line names the file that failed.
+// Run as an unprivileged user, since permissions do not stop root.
+TEST(ReportFileFaults, ARecipeFileTheUserMayNotReplaceKeepsAllThree) {
+  struct Case {
+    const char* what;
+    const char* failed;  // the file the last line names; nullptr: any of the three (none can be replaced)
+    bool asRoot;         // recipe.prn belongs to root (the run's user is another)
+    fs::perms folderMode;
+    fs::perms reportMode;
+  };
+  const Case cases[] = {
+      {"read-only in a folder the user may not write", nullptr, false, static_cast<fs::perms>(0555),
+       static_cast<fs::perms>(0444)},
+      {"another user's, in a shared folder with the sticky bit", "recipe.prn", true,
+       static_cast<fs::perms>(01777), static_cast<fs::perms>(0644)},
+  };
+  const bool root = ::geteuid() == 0;
+  if (root && !canRunAsNobody()) GTEST_SKIP() << "running as root without setpriv: no unprivileged user";
+  const std::vector<std::string> files = {"recipe.prn", "recipe.xml", "recipes.xml"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asRoot && !root) GTEST_SKIP() << "a file of another user can only be made as root";
+    ScratchFolder folder;
+    copyData(folder.path());
+    runCommand({formulatorBinary().string()}, "5\r\nOld\r\n\x1bx\x1bx\x1bxn\r\n0\r\n", false, folder.path());
+    // Nothing but the data files and the recipe's three.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.ends_with(".dat") && std::find(files.begin(), files.end(), name) == files.end())
+        fs::remove_all(entry.path());
+    }
+    std::vector<std::string> before;
+    for (const std::string& name : files) {
+      before.push_back(readBytes(folder.path() / name));
+      ASSERT_FALSE(before.back().empty()) << name;
+      if (root) {
+        ASSERT_EQ(::chown((folder.path() / name).c_str(), 65534, 65534), 0);
+      }
+    }
+    if (c.asRoot) {
+      ASSERT_EQ(::chown((folder.path() / "recipe.prn").c_str(), 0, 0), 0);
+    }
+    fs::permissions(folder.path() / "recipe.prn", c.reportMode);
+    fs::permissions(folder.path(), c.folderMode);
+    std::vector<std::string> argv = {formulatorBinary().string()};
+    if (root)
+      argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    const CommandResult run = runCommand(argv, kToTheGrainSection, true, folder.path());
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(flattened(run.output).find("Writing recipe to print file Path/File access error in line 120"),
+              std::string::npos)
+        << run.output;
+    std::string text = run.output;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string line = text.substr(text.rfind('\n') + 1);
+    if (c.failed) {
+      EXPECT_EQ(line, "kavrolin: " + std::string(c.failed) + ": Permission denied");
+    } else {
+      EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& name) {
+        return line == "kavrolin: " + name + ": Permission denied";
+      })) << line;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+      EXPECT_EQ(readBytes(folder.path() / files[i]), before[i]) << files[i] << " is replaced";
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name.ends_with(".dat") || std::find(files.begin(), files.end(), name) != files.end())
+          << name << " is left behind";
+    }
+  }
+}
+
 // The disk fills while the boiling section is added: a file size limit just past the grain section stands
 // for the full disk. The program ignores SIGXFSZ itself, so the write fails instead of killing it mid-line.
 TEST(ReportFileFaults, TheDiskFillsAfterTheGrainSection) {
