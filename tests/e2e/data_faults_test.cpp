@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -599,6 +600,54 @@ TEST(DataFileEncodings, TheShippedFilesWithLineFeedsAloneOrAByteOrderMarkReadThe
     EXPECT_EQ(run.output, expected.output);
     EXPECT_EQ(readBytes(folder.path() / "recipe.prn"), report);
   }
+}
+
+// The guide's recipe list as a Linux editor saves it shows page by page exactly as the shipped one.
+TEST(DataFileEncodings, TheRecipeListWithLineFeedsAloneReadsTheSame) {
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> change;
+  };
+  const Case cases[] = {
+      {"line feeds alone", withLineFeedsAlone},
+      {"line feeds alone after a byte order mark",
+       [](std::string bytes) { return "\xEF\xBB\xBF" + withLineFeedsAlone(bytes); }},
+  };
+  ScratchFolder shipped;
+  shipped.copyAllFrom(dataFolder());
+  std::vector<ScratchFolder> changed(std::size(cases));
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    changed[i].copyAllFrom(dataFolder());
+    const fs::path list = changed[i].path() / "recipe.lst";
+    writeBytes(list, cases[i].change(readBytes(list)));
+  }
+  // The list opened, then a key for each page turned: the input ends at the page shown, until the last page
+  // has led back to the main menu. Every run waits on the title screen's tune, so they run side by side.
+  constexpr std::size_t kMostPages = 24;
+  const auto pageRun = [](const fs::path& folder, std::size_t turns) {
+    return std::async(std::launch::async, [folder, turns] {
+      return runCommand({guideBinary().string()}, " 3" + std::string(turns, ' '), true, folder);
+    });
+  };
+  std::vector<std::future<CommandResult>> expected;
+  std::vector<std::vector<std::future<CommandResult>>> runs(changed.size());
+  for (std::size_t turns = 0; turns < kMostPages; ++turns) {
+    expected.push_back(pageRun(shipped.path(), turns));
+    for (std::size_t i = 0; i < changed.size(); ++i) runs[i].push_back(pageRun(changed[i].path(), turns));
+  }
+  std::size_t pages = 0;
+  for (; pages < kMostPages; ++pages) {
+    const CommandResult page = expected[pages].get();
+    if (page.output.find("Main Menu") != std::string::npos) break;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      SCOPED_TRACE(std::string(cases[i].what) + ", page " + std::to_string(pages + 1));
+      const CommandResult run = runs[i][pages].get();
+      EXPECT_EQ(run.status, page.status);
+      EXPECT_EQ(run.output, page.output);
+    }
+  }
+  EXPECT_GT(pages, 1u);
+  EXPECT_LT(pages, kMostPages) << "the list leads back to the menu";
 }
 
 // A UTF-8 malt.dat: its letters show and are written as code page 437; a character code page 437 lacks ends
