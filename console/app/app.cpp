@@ -13,6 +13,7 @@
 #include "console/core/escaped_text.h"
 #include "console/facade/runner.h"
 #include "console/system/alsa_sound.h"
+#include "console/system/break_key_watch.h"
 #include "console/system/cups_printer.h"
 #include "console/system/keyboard.h"
 #include "console/system/system_clock.h"
@@ -268,6 +269,8 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
     return exit_status::kFatal;
   }
   program.folder = currentFolder();
+  // A terminal nobody reads holds the output; the break key must still end the formulator then.
+  term::setBreakKeyEndsRun(program.breakKeyEnds);
   std::unique_ptr<Terminal> terminal = makeSystemTerminal();
   SystemClock clock;
   std::unique_ptr<SoundSink> sound = makeAlsaSoundSink();

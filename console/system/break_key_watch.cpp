@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -22,6 +23,9 @@ constexpr std::size_t kMostSetAside = 256;
 
 std::mutex gReadLock;
 std::string gSetAside;  // guarded by gReadLock
+std::atomic<bool> gBreakEndsRun{false};
+std::atomic<bool> gBreakTyped{false};
+std::atomic<bool> gKeyboardClosed{false};  // a read for the output's wait found the keyboard ended
 
 // Ctrl+C reaches this program as a byte only from a terminal whose signals are off.
 bool breakKeyIsAByte() {
@@ -98,6 +102,27 @@ void BreakKeyWatch::run() {
   pollfd stop{stop_, POLLIN, 0};
   while (::poll(&stop, 1, -1) < 0 && errno == EINTR) {
   }
+}
+
+void setBreakKeyEndsRun(bool ends) {
+  gBreakEndsRun = ends;
+}
+
+int keyboardToWatch() {
+  if (!gBreakEndsRun || gBreakTyped || gKeyboardClosed || !breakKeyIsAByte()) return -1;
+  const std::lock_guard<std::mutex> lock(gReadLock);
+  return gSetAside.size() < kMostSetAside ? STDIN_FILENO : -1;
+}
+
+void setAsideTyped() {
+  bool open = true;
+  if (setAsideNow(open)) gBreakTyped = true;
+  const std::lock_guard<std::mutex> lock(gReadLock);
+  if (!open && gSetAside.size() < kMostSetAside) gKeyboardClosed = true;
+}
+
+bool breakKeyTyped() {
+  return gBreakTyped;
 }
 
 std::unique_lock<std::mutex> lockKeyboardReads() {

@@ -29,6 +29,18 @@ class BreakKeyWatch {
   std::thread thread_;
 };
 
+// Whether the break key ends this run; set where the run starts. Only then does a wait for the terminal's
+// output look at the keyboard.
+void setBreakKeyEndsRun(bool ends);
+// For a wait that reads no keys of its own (the terminal's output held): the keyboard to poll beside it, or
+// -1 where the break key cannot end the run from there (it does not end it, the keyboard is no raw
+// terminal, it has ended, or as much as may be is set aside already).
+int keyboardToWatch();
+// The keyboard polled readable: what it holds now is set aside for the keyboard's next read.
+void setAsideTyped();
+// Whether the break key was among what a wait for the output set aside: the run is ending, as on a signal.
+bool breakKeyTyped();
+
 // For the keyboard: every read of the terminal holds this lock, and takes what was set aside first (at most
 // `most` bytes), so the watch and the keyboard never read past each other.
 std::unique_lock<std::mutex> lockKeyboardReads();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "console/system/break_key_watch.h"
 #include "console/system/signals.h"
 #include "console/system/terminfo_strings.h"
 #include "console/terminal/start_replies.h"
@@ -169,21 +170,27 @@ void TerminalSession::write(const std::string& bytes) const {
       continue;
     }
     if (n == 0) return;
+    // The break key typed while the output is held ends the run as a signal does.
+    const bool ending = endingRequested() || breakKeyTyped();
     // On standard output itself a write blocks; a signal interrupts it (the handlers do not restart calls).
-    if (errno == EINTR && !endingRequested()) continue;
+    if (errno == EINTR && !ending) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;  // the terminal is gone
     int timeout = -1;
-    if (endingRequested()) {
+    if (ending) {
       if (!endingSeen_) endingSeen_ = Clock::now();
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(*endingSeen_ + kEndingGrace - Clock::now());
       if (left.count() <= 0 || !outOwned_) return;
       timeout = static_cast<int>(left.count());
     }
-    pollfd waits[2] = {{out_, POLLOUT, 0}, {endingFd(), POLLIN, 0}};
+    // Meanwhile the keyboard is looked at for the break key, where it ends the run; what else is typed is set
+    // aside for the keyboard, in order.
+    pollfd waits[3] = {
+        {out_, POLLOUT, 0}, {endingFd(), POLLIN, 0}, {timeout < 0 ? keyboardToWatch() : -1, POLLIN, 0}};
     // Once ending, the ending descriptor stays readable: wait for room alone, within the grace.
-    const int ready = ::poll(waits, timeout < 0 ? 2 : 1, timeout);
+    const int ready = ::poll(waits, timeout < 0 ? 3 : 1, timeout);
     if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && waits[2].fd >= 0 && waits[2].revents != 0) setAsideTyped();
   }
 }
 

@@ -342,6 +342,38 @@ TEST_F(SignalFaults, EndWhileNobodyReadsTheTerminal) {
   }
 }
 
+// Ctrl+C typed while nobody reads the terminal ends the formulator as the break key does: the report's key
+// wait takes the next key and the status is 130. In the guide the break key is nothing, so it ends nothing.
+TEST_F(SignalFaults, TheBreakKeyWhileNobodyReadsTheTerminal) {
+  struct Case {
+    const char* label;
+    bool formulator;
+    const char* firstText;
+    std::optional<int> status;  // nothing: still running
+  };
+  const Case cases[] = {
+      {"the formulator's first question", true, "How many gallons", 130},
+      {"the guide's title screen", false, "Tunvale", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    UnreadTerminal terminal(c.formulator ? formulatorBinary() : guideBinary(), folder.path());
+    terminal.readUntil(c.firstText);
+    terminal.resizeStorm(300);  // far more than the terminal holds
+    ASSERT_FALSE(terminal.endWithin(std::chrono::milliseconds(200)).has_value()) << "ended unasked";
+    terminal.type("\x03");
+    // Past the pause before the report's key wait, which takes no key typed before it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    terminal.type("x");
+    // Generous, so a busy machine cannot fail it; a break key the held output never sees never ends it.
+    std::optional<int> status = terminal.endWithin(std::chrono::seconds(3));
+    EXPECT_EQ(status, c.status);
+    if (!c.status) continue;  // ended when the test's terminal goes
+    if (!status) status = terminal.drainWhileRunning(std::chrono::seconds(10));
+    EXPECT_TRUE(terminal.modesKept()) << "the terminal's modes are put back";
+  }
+}
+
 // The print offer answered yes while the print server stalls: the signal, or the break key, ends the run as
 // it would anywhere else, at once.
 TEST_F(SignalFaults, EndWhileThePrintServerStalls) {
