@@ -15,25 +15,14 @@ namespace {
 constexpr int kCells = Screen::kRows * Screen::kCols;
 constexpr int kEntries = kCells + Screen::kRows + Screen::kCols;
 
-std::string repeated(const std::string& step, int times) {
-  std::string out;
+void appendRepeated(std::string& out, const std::string& step, int times) {
   for (int i = 0; i < times; ++i) out += step;
-  return out;
 }
 
-// Keeps the shortest of the candidates offered; of equal ones, the first.
-template <class Candidate>
-class Shortest {
- public:
-  void offer(Candidate candidate) {
-    if (!best_ || candidate.size() < best_->size()) best_ = std::move(candidate);
-  }
-  std::size_t bound() const { return best_ ? best_->size() : std::string::npos; }
-  const std::optional<Candidate>& best() const { return best_; }
-
- private:
-  std::optional<Candidate> best_;
-};
+// The bytes of a code point in UTF-8, as `appendUtf8` writes them.
+std::size_t utf8Length(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
 
 }  // namespace
 
@@ -46,38 +35,76 @@ CursorMotion::CursorMotion(const TerminalStrings& strings)
       up_(strings.up),
       left_(strings.left) {}
 
+// Every way is weighed by its length alone; of equal ones, the first offered is kept. Only the winner's
+// bytes are ever built (`append`).
 Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCells* passable) const {
-  if (from == to) return {};
-  Shortest<Motion> best;
-  best.offer(Motion{cursorTo(to.row, to.col)});
-  if (!from.known()) return *best.best();
-  Shortest<std::string> vertical;
+  Motion best;
+  best.origin = from;
+  best.target = to;
+  if (from == to) return best;
+  best.absolute = true;
+  best.length = cursorToLength(to.row, to.col);
+  if (!from.known()) return best;
+  std::optional<std::size_t> vertical;
+  Motion::Vertical verticalWay = Motion::Vertical::None;
   if (to.row == from.row) {
-    vertical.offer({});
+    vertical = 0;
   } else {
-    if (makeRowTo_) vertical.offer(rowTo(to.row));
+    if (makeRowTo_) {
+      vertical = rowToLength(to.row);
+      verticalWay = Motion::Vertical::RowTo;
+    }
     const std::string& step = to.row > from.row ? down_ : up_;
-    const int steps = std::abs(to.row - from.row);
-    if (!step.empty() && step.size() * static_cast<std::size_t>(steps) < best.bound()) {
-      vertical.offer(repeated(step, steps));
+    const std::size_t steps = step.size() * static_cast<std::size_t>(std::abs(to.row - from.row));
+    if (!step.empty() && steps < best.length && (!vertical || steps < *vertical)) {
+      vertical = steps;
+      verticalWay = Motion::Vertical::Steps;
     }
   }
-  if (!vertical.best() || vertical.bound() >= best.bound()) return *best.best();
+  if (!vertical || *vertical >= best.length) return best;
+  auto offer = [&](std::optional<Motion> rest, std::size_t before, bool viaReturn) {
+    if (!rest || before + rest->length >= best.length) return;
+    best = *rest;
+    best.length += before;
+    best.vertical = verticalWay;
+    best.viaReturn = viaReturn;
+    best.origin = from;
+    best.target = to;
+  };
   // Along the row from the cursor's column, or from the first column after a carriage return. Each is
   // weighed only within what could still win.
-  if (auto rest = alongRow(from.col, to.row, to.col, passable, best.bound() - vertical.bound())) {
-    rest->bytes = *vertical.best() + rest->bytes;
-    best.offer(std::move(*rest));
-  }
+  offer(alongRow(from.col, to.row, to.col, passable, best.length - *vertical), *vertical, false);
   // From the first column already, a carriage return would only add to the same way.
-  const std::size_t viaReturn = vertical.bound() + carriageReturn_.size();
-  if (!carriageReturn_.empty() && from.col != 0 && viaReturn < best.bound()) {
-    if (auto rest = alongRow(0, to.row, to.col, passable, best.bound() - viaReturn)) {
-      rest->bytes = *vertical.best() + carriageReturn_ + rest->bytes;
-      best.offer(std::move(*rest));
-    }
+  const std::size_t viaReturn = *vertical + carriageReturn_.size();
+  if (!carriageReturn_.empty() && from.col != 0 && viaReturn < best.length) {
+    offer(alongRow(0, to.row, to.col, passable, best.length - viaReturn), viaReturn, true);
   }
-  return *best.best();
+  return best;
+}
+
+void CursorMotion::append(std::string& out, const Motion& motion, const PassableCells* passable) const {
+  const CursorPlace from = motion.origin, to = motion.target;
+  if (from == to) return;
+  if (motion.absolute) return appendCursorTo(out, to.row, to.col);
+  if (motion.vertical == Motion::Vertical::RowTo) {
+    appendRowTo(out, to.row);
+  } else if (motion.vertical == Motion::Vertical::Steps) {
+    appendRepeated(out, to.row > from.row ? down_ : up_, std::abs(to.row - from.row));
+  }
+  if (motion.viaReturn) out += carriageReturn_;
+  switch (motion.along) {
+    case Motion::Along::None:
+      break;
+    case Motion::Along::ColumnTo:
+      appendColumnTo(out, to.col);
+      break;
+    case Motion::Along::Left:
+      appendRepeated(out, left_, (motion.viaReturn ? 0 : from.col) - to.col);
+      break;
+    case Motion::Along::Through:
+      for (int c = motion.from; c < motion.to; ++c) appendUtf8(out, *passable->glyphToPass(motion.row, c));
+      break;
+  }
 }
 
 // Along `row` from column `fromCol` to `col`: an absolute column, steps left, or the cells in between
@@ -86,53 +113,99 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
 std::optional<Motion> CursorMotion::alongRow(int fromCol, int row, int col, const PassableCells* passable,
                                              std::size_t within) const {
   if (fromCol == col) return Motion{};
-  Shortest<Motion> best;
-  if (makeColumnTo_) best.offer(Motion{columnTo(col)});
-  if (col < fromCol && !left_.empty()) best.offer(Motion{repeated(left_, fromCol - col)});
+  std::optional<Motion> best;
+  auto offer = [&best](Motion::Along along, std::size_t length) {
+    if (best && length >= best->length) return;
+    best = Motion{};
+    best->along = along;
+    best->length = length;
+  };
+  if (makeColumnTo_) offer(Motion::Along::ColumnTo, columnToLength(col));
+  if (col < fromCol && !left_.empty()) {
+    offer(Motion::Along::Left, left_.size() * static_cast<std::size_t>(fromCol - col));
+  }
   if (col > fromCol && passable != nullptr) {
-    Motion through{{}, row, fromCol, col};
+    const std::size_t bound = std::min(best ? best->length : std::string::npos, within);
+    std::size_t length = 0;
     for (int c = fromCol; c < col; ++c) {
       const std::optional<char32_t> glyph = passable->glyphToPass(row, c);
-      if (!glyph) return best.best();
-      appendUtf8(through.bytes, *glyph);
-      if (through.size() >= std::min(best.bound(), within)) return best.best();
+      if (!glyph) return best;
+      length += utf8Length(*glyph);
+      if (length >= bound) return best;
     }
-    best.offer(std::move(through));
+    offer(Motion::Along::Through, length);
+    best->row = row;
+    best->from = fromCol;
+    best->to = col;
   }
-  return best.best();
+  return best;
 }
 
-std::string CursorMotion::cursorTo(int row, int col) const {
+std::size_t CursorMotion::cursorToLength(int row, int col) const {
+  std::string made;
   const bool inModel = row < Screen::kRows && col < Screen::kCols;
-  return formattedOnce(inModel ? row * Screen::kCols + col : -1, [&] { return makeCursorTo_(row, col); });
+  const auto text = formattedOnce(
+      inModel ? row * Screen::kCols + col : -1, [&] { return makeCursorTo_(row, col); }, made);
+  return text ? text->size() : made.size();
 }
 
-std::string CursorMotion::rowTo(int row) const {
-  return formattedOnce(row < Screen::kRows ? kCells + row : -1, [&] { return makeRowTo_(row); });
+std::size_t CursorMotion::rowToLength(int row) const {
+  std::string made;
+  const auto text = formattedOnce(
+      row < Screen::kRows ? kCells + row : -1, [&] { return makeRowTo_(row); }, made);
+  return text ? text->size() : made.size();
 }
 
-std::string CursorMotion::columnTo(int col) const {
-  return formattedOnce(col < Screen::kCols ? kCells + Screen::kRows + col : -1,
-                       [&] { return makeColumnTo_(col); });
+std::size_t CursorMotion::columnToLength(int col) const {
+  std::string made;
+  const auto text = formattedOnce(
+      col < Screen::kCols ? kCells + Screen::kRows + col : -1, [&] { return makeColumnTo_(col); }, made);
+  return text ? text->size() : made.size();
+}
+
+void CursorMotion::appendCursorTo(std::string& out, int row, int col) const {
+  std::string made;
+  const bool inModel = row < Screen::kRows && col < Screen::kCols;
+  const auto text = formattedOnce(
+      inModel ? row * Screen::kCols + col : -1, [&] { return makeCursorTo_(row, col); }, made);
+  out += text ? *text : std::string_view(made);
+}
+
+void CursorMotion::appendRowTo(std::string& out, int row) const {
+  std::string made;
+  const auto text = formattedOnce(
+      row < Screen::kRows ? kCells + row : -1, [&] { return makeRowTo_(row); }, made);
+  out += text ? *text : std::string_view(made);
+}
+
+void CursorMotion::appendColumnTo(std::string& out, int col) const {
+  std::string made;
+  const auto text = formattedOnce(
+      col < Screen::kCols ? kCells + Screen::kRows + col : -1, [&] { return makeColumnTo_(col); }, made);
+  out += text ? *text : std::string_view(made);
 }
 
 // A motion's text from the table, formatted the first time. One outside the model's cells, one empty, and
-// any that would not fit the table's entries are formatted each time.
+// any that would not fit the table's entries are formatted each time, into `made`.
 template <class Make>
-std::string CursorMotion::formattedOnce(int entry, const Make& make) const {
-  if (entry < 0 || entry >= kEntries) return make();
+std::optional<std::string_view> CursorMotion::formattedOnce(int entry, const Make& make,
+                                                            std::string& made) const {
+  if (entry < 0 || entry >= kEntries) {
+    made = make();
+    return std::nullopt;
+  }
   if (table_.empty()) table_.resize(kEntries);
   Formatted& at = table_[entry];
   if (at.length == 0) {
-    std::string made = make();
+    made = make();
     if (made.empty() || made.size() > std::numeric_limits<std::uint8_t>::max() ||
         formatted_.size() + made.size() > std::numeric_limits<std::uint16_t>::max()) {
-      return made;
+      return std::nullopt;
     }
     at = Formatted{static_cast<std::uint16_t>(formatted_.size()), static_cast<std::uint8_t>(made.size())};
     formatted_ += made;
   }
-  return formatted_.substr(at.start, at.length);
+  return std::string_view(formatted_).substr(at.start, at.length);
 }
 
 }  // namespace con::term

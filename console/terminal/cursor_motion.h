@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/terminal/terminal_strings.h"
@@ -32,26 +33,39 @@ class PassableCells {
   ~PassableCells() = default;
 };
 
-// Bytes that move the cursor; cells [from, to) of `row` written through on the way, in the pen's style.
+// A way of moving the cursor, weighed without its bytes: the absolute move alone, or a way down or up
+// (none on the same row), a carriage return where taken, then a way along the row. Cells [from, to) of
+// `row` are written through on the way, in the pen's style. `CursorMotion::append` writes its bytes.
 struct Motion {
-  std::string bytes;
+  enum class Vertical : std::uint8_t { None, RowTo, Steps };
+  enum class Along : std::uint8_t { None, ColumnTo, Left, Through };
+  std::size_t length = 0;  // its bytes
   int row = -1, from = 0, to = 0;
-  std::size_t size() const { return bytes.size(); }
+  bool absolute = false, viaReturn = false;
+  Vertical vertical = Vertical::None;
+  Along along = Along::None;
+  CursorPlace origin, target;
+  std::size_t size() const { return length; }
 };
 
 class CursorMotion {
  public:
   explicit CursorMotion(const TerminalStrings& strings);
 
-  // The shortest bytes from `from` to `to`; `passable` (when given) says which cells may be written through.
+  // The shortest way from `from` to `to`; `passable` (when given) says which cells may be written through.
   Motion cheapest(CursorPlace from, CursorPlace to, const PassableCells* passable) const;
+  // The bytes of `motion`, with the `passable` it was weighed with (the cells unchanged since).
+  void append(std::string& out, const Motion& motion, const PassableCells* passable) const;
 
  private:
   std::optional<Motion> alongRow(int fromCol, int row, int col, const PassableCells* passable,
                                  std::size_t within) const;
-  std::string cursorTo(int row, int col) const;
-  std::string rowTo(int row) const;
-  std::string columnTo(int col) const;
+  std::size_t cursorToLength(int row, int col) const;
+  std::size_t rowToLength(int row) const;
+  std::size_t columnToLength(int col) const;
+  void appendCursorTo(std::string& out, int row, int col) const;
+  void appendRowTo(std::string& out, int row) const;
+  void appendColumnTo(std::string& out, int col) const;
 
   std::function<std::string(int, int)> makeCursorTo_;
   std::function<std::string(int)> makeRowTo_, makeColumnTo_;
@@ -66,8 +80,10 @@ class CursorMotion {
   };
   mutable std::vector<Formatted> table_;
   mutable std::string formatted_;
+  // The entry's text, formatted the first time; nothing where it is not kept in the table (then `made`
+  // holds it).
   template <class Make>
-  std::string formattedOnce(int entry, const Make& make) const;
+  std::optional<std::string_view> formattedOnce(int entry, const Make& make, std::string& made) const;
 };
 
 }  // namespace con::term

@@ -482,8 +482,9 @@ void FrameWriter::Painter::moveTo(Drawing& drawing, CursorPlace to) {
   };
   const PenStyle& pen = drawing.after.pen;
   const WrittenThrough passable(frame_, canvas_, pen.style, strings_.glyphs, drawing.after.set);
-  const Motion motion = writer_.motion_.cheapest(drawing.after.cursor, to, pen.known ? &passable : nullptr);
-  drawing.bytes += motion.bytes;
+  const PassableCells* through = pen.known ? &passable : nullptr;
+  const Motion motion = writer_.motion_.cheapest(drawing.after.cursor, to, through);
+  writer_.motion_.append(drawing.bytes, motion, through);
   for (int c = motion.from; c < motion.to; ++c) {
     const int index = motion.row * Screen::kCols + c;
     canvas_.set(index, StyledGlyph{canvas_[index].glyph, pen.style});
