@@ -1,7 +1,11 @@
 // Reading the terminfo description: the capabilities the frame writer and the session send.
 #include "console/system/terminfo_strings.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Last, and only here: the terminfo headers define macros with common names.
 #include <curses.h>
@@ -25,6 +29,71 @@ std::string padded(const std::string& text) {
     out += text[at];
   }
   return out;
+}
+
+// A motion capability of the plain decimal form, text with `%i` first and `%p1%d`, `%p2%d` and `%%`:
+// formatted here as tiparm formats it, for a small part of its cost (a frame writer formats many).
+class DecimalForm {
+ public:
+  // Nothing where the capability has any other form.
+  static std::optional<DecimalForm> of(const std::string& text, int parameters) {
+    DecimalForm form;
+    std::string literal;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] != '%') {
+        literal += text[at];
+      } else if (text.compare(at, 2, "%%") == 0) {
+        literal += '%';
+        ++at;
+      } else if (text.compare(at, 2, "%i") == 0 && !form.increment_ && form.parts_.empty()) {
+        form.increment_ = true;
+        ++at;
+      } else if (text.compare(at, 2, "%p") == 0 && at + 4 < text.size() && text[at + 2] >= '1' &&
+                 text[at + 2] < '1' + parameters && text.compare(at + 3, 2, "%d") == 0) {
+        form.parts_.push_back({std::move(literal), text[at + 2] - '1'});
+        literal.clear();
+        at += 4;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (form.parts_.empty()) return std::nullopt;
+    form.tail_ = std::move(literal);
+    return form;
+  }
+  std::string operator()(int first, int second = 0) const {
+    const int values[] = {first + (increment_ ? 1 : 0), second + (increment_ ? 1 : 0)};
+    std::string out;
+    for (const Part& part : parts_) {
+      out += part.before;
+      out += std::to_string(values[part.parameter]);
+    }
+    out += tail_;
+    return padded(out);
+  }
+
+ private:
+  struct Part {
+    std::string before;
+    int parameter;  // 0 or 1
+  };
+  std::vector<Part> parts_;
+  std::string tail_;
+  bool increment_ = false;
+};
+
+std::function<std::string(int, int)> formatterOf2(const std::string& text) {
+  if (std::optional<DecimalForm> form = DecimalForm::of(text, 2)) {
+    return [form = std::move(*form)](int first, int second) { return form(first, second); };
+  }
+  return [text](int first, int second) { return padded(tiparm(text.c_str(), first, second)); };
+}
+
+std::function<std::string(int)> formatterOf1(const std::string& text) {
+  if (std::optional<DecimalForm> form = DecimalForm::of(text, 1)) {
+    return [form = std::move(*form)](int value) { return form(value); };
+  }
+  return [text](int value) { return padded(tiparm(text.c_str(), value)); };
 }
 
 // Whether the reset is the plain SGR reset, perhaps with the selection of the normal character set.
@@ -107,12 +176,12 @@ std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeed
   if (cup.empty() || s.clear.empty()) return std::nullopt;
   s.clearRowEnd = paddedCapability("el");
   s.erasesInBackground = flagCapability("bce");
-  s.cursorTo = [cup](int row, int col) { return padded(tiparm(cup.c_str(), row, col)); };
+  s.cursorTo = formatterOf2(cup);
   if (const std::string vpa = capability("vpa"); !vpa.empty()) {
-    s.rowTo = [vpa](int row) { return padded(tiparm(vpa.c_str(), row)); };
+    s.rowTo = formatterOf1(vpa);
   }
   if (const std::string hpa = capability("hpa"); !hpa.empty()) {
-    s.columnTo = [hpa](int col) { return padded(tiparm(hpa.c_str(), col)); };
+    s.columnTo = formatterOf1(hpa);
   }
   s.carriageReturn = paddedCapability("cr");
   s.down = paddedCapability("cud1");

@@ -68,5 +68,48 @@ TEST(TerminfoStrings, MarginsAreTheDescriptionsOrTheAnsiModeOrNone) {
   }
 }
 
+// The cursor motions, formatted from the description's parameterised strings: the usual decimal form
+// without its delay, counting from 1, at the first and the far cells; another form as the terminfo library
+// formats it.
+TEST(TerminfoStrings, MotionsAreFormattedAsTheDescriptionSays) {
+  struct Case {
+    const char* term;
+    const char* corner;     // cup at row 0, column 0
+    const char* inside;     // cup at row 4, column 9
+    const char* far;        // cup at row 99, column 199
+    const char* rowFour;    // vpa to row 4, or none
+    const char* columnTen;  // hpa to column 9, or none
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\x1b[1;1H", "\x1b[5;10H", "\x1b[100;200H", "\x1b[5d", "\x1b[10G"},
+      {"tmux-256color", "\x1b[1;1H", "\x1b[5;10H", "\x1b[100;200H", "\x1b[5d", "\x1b[10G"},
+      {"vt100", "\x1b[1;1H", "\x1b[5;10H", "\x1b[100;200H", nullptr, nullptr},  // "$<5>" left out
+      {"cons25", "\x1b[1;1H", "\x1b[5;10H", "\x1b[100;200H", "\x1b[5d", "\x1b[10`"},
+      {"vt52", "\x1bY  ", "\x1bY$)", "\x1bY\x83\xe7", nullptr, nullptr},  // the row and column as characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    ::setenv("TERM", c.term, 1);
+    if (!loadDescription(STDOUT_FILENO)) {
+      std::printf("terminal type %s is not installed here; its case is left out\n", c.term);
+      continue;
+    }
+    const std::optional<TerminalStrings> strings = describedStrings(describedDepth(), true, true);
+    unloadDescription();
+    ASSERT_TRUE(strings.has_value());
+    EXPECT_EQ(strings->cursorTo(0, 0), c.corner);
+    EXPECT_EQ(strings->cursorTo(4, 9), c.inside);
+    EXPECT_EQ(strings->cursorTo(99, 199), c.far);
+    ASSERT_EQ(static_cast<bool>(strings->rowTo), c.rowFour != nullptr);
+    if (c.rowFour != nullptr) {
+      EXPECT_EQ(strings->rowTo(4), c.rowFour);
+    }
+    ASSERT_EQ(static_cast<bool>(strings->columnTo), c.columnTen != nullptr);
+    if (c.columnTen != nullptr) {
+      EXPECT_EQ(strings->columnTo(9), c.columnTen);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace con::term
