@@ -118,11 +118,13 @@ class FrameWriter::Painter {
   void drawCell(Drawing& drawing, int index);
   void moveTo(Drawing& drawing, CursorPlace to);
   bool clearsRowEnd(const Drawing& drawing, int row, int col) const;
+  bool undrawable(int index) const;
 
   const FrameWriter& writer_;
   const TerminalStrings& strings_;
   const Frame& frame_;
   Canvas& canvas_;
+  std::vector<char> unavoidable_;  // of the order painted: 1 where its cell must be written
 };
 
 FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
@@ -416,19 +418,43 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
                                                                 const std::vector<int>& order,
                                                                 std::size_t bound) {
   Drawing drawing{{}, start};
-  for (const int index : order) {
+  // What the rest of the order costs at least, to give it up early: a byte for each cell that differs
+  // where no row-end clear can reach (only its own glyph, or writing through, changes such a cell).
+  std::size_t unavoidable = 0;
+  const bool bounded = bound != std::string::npos;
+  if (bounded) {
+    unavoidable_.assign(order.size(), 0);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const int index = order[k];
+      if (index % Screen::kCols < frame_.blankTails[index / Screen::kCols].from && !undrawable(index) &&
+          frame_.differs(index, canvas_[index])) {
+        unavoidable_[k] = 1;
+        ++unavoidable;
+      }
+    }
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int index = order[k];
+    if (bounded) unavoidable -= unavoidable_[k];
     if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
     drawCell(drawing, index);
-    if (drawing.bytes.size() >= bound) return std::nullopt;
+    if (drawing.bytes.size() + unavoidable >= bound) return std::nullopt;
   }
   if (frame_.cursor) moveTo(drawing, *frame_.cursor);
   return drawing;
 }
 
+// The bottom-right cell where writing it would scroll the screen: it cannot be drawn safely.
+bool FrameWriter::Painter::undrawable(int index) const {
+  const int row = index / Screen::kCols, col = index % Screen::kCols;
+  return row == writer_.lines_ - 1 && col == writer_.cols_ - 1 && strings_.cornerScrolls &&
+         strings_.marginsOff.empty();
+}
+
 void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
   const int row = index / Screen::kCols, col = index % Screen::kCols;
   const bool corner = row == writer_.lines_ - 1 && col == writer_.cols_ - 1;
-  if (corner && strings_.cornerScrolls && strings_.marginsOff.empty()) return;  // cannot be drawn safely
+  if (undrawable(index)) return;
   PenStyle& pen = drawing.after.pen;
   if (!strings_.movesInAttributes && hasAttributes(pen.style) &&
       drawing.after.cursor != CursorPlace{row, col}) {
