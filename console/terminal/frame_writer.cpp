@@ -360,28 +360,37 @@ std::vector<int> FrameWriter::byStyle(const std::vector<int>& changed, const Fra
   struct Group {
     CellStyle style;
     bool inkUnseen;
-    std::vector<int> cells;
+    int cells = 0;  // how many of the changed cells it has
+    int start = 0;  // where its cells go in the order, once it is taken
+    bool taken = false;
   };
   std::vector<Group> groups;
-  for (const int index : changed) {
+  std::vector<int> groupOf(changed.size());
+  int current = -1;  // neighbours mostly share a group: the last one is asked first
+  for (std::size_t k = 0; k < changed.size(); ++k) {
+    const int index = changed[k];
     CellStyle style = frame.cells[index].style;
     const bool inkUnseen = frame.inkUnseen(index);
     if (inkUnseen) {
       style.foreground = kColourUnknown;
       style.bold = false;
     }
-    auto found = std::find_if(groups.begin(), groups.end(),
-                              [&](const Group& g) { return g.inkUnseen == inkUnseen && g.style == style; });
-    if (found == groups.end()) found = groups.insert(groups.end(), Group{style, inkUnseen, {}});
-    found->cells.push_back(index);
+    auto is = [&](const Group& g) { return g.inkUnseen == inkUnseen && g.style == style; };
+    if (current < 0 || !is(groups[current])) {
+      auto found = std::find_if(groups.begin(), groups.end(), is);
+      if (found == groups.end()) found = groups.insert(groups.end(), Group{style, inkUnseen});
+      current = static_cast<int>(found - groups.begin());
+    }
+    groupOf[k] = current;
+    ++groups[current].cells;
   }
-  std::vector<int> order;
-  order.reserve(changed.size());
-  while (!groups.empty()) {
+  int placed = 0;
+  for (std::size_t left = groups.size(); left > 0; --left) {
     std::size_t next = 0, cheapest = std::string::npos;
     for (std::size_t k = 0; k < groups.size(); ++k) {
+      if (groups[k].taken) continue;
       const bool isLast = last != nullptr && !groups[k].inkUnseen && groups[k].style == *last;
-      if (groups.size() > 1 && isLast) continue;
+      if (left > 1 && isLast) continue;
       PenStyle trial = pen;
       const std::size_t cost = sgr_.change(trial, groups[k].style, groups[k].inkUnseen).size();
       if (cost < cheapest) {
@@ -390,10 +399,14 @@ std::vector<int> FrameWriter::byStyle(const std::vector<int>& changed, const Fra
         if (cost == 0) break;
       }
     }
-    order.insert(order.end(), groups[next].cells.begin(), groups[next].cells.end());
-    sgr_.change(pen, groups[next].style, groups[next].inkUnseen);
-    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(next));
+    Group& taken = groups[next];
+    taken.taken = true;
+    taken.start = placed;
+    placed += taken.cells;
+    sgr_.change(pen, taken.style, taken.inkUnseen);
   }
+  std::vector<int> order(changed.size());
+  for (std::size_t k = 0; k < changed.size(); ++k) order[groups[groupOf[k]].start++] = changed[k];
   return order;
 }
 
@@ -465,8 +478,10 @@ void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
   moveTo(drawing, CursorPlace{row, col});
   const StyledGlyph& wanted = frame_.cells[index];
   const std::string change = writer_.sgr_.change(pen, wanted.style, frame_.inkUnseen(index));
-  drawing.bytes += change;
-  drawing.after.set = strings_.glyphs.setAfter(change, drawing.after.set);
+  if (!change.empty()) {  // most cells keep the pen of the one before
+    drawing.bytes += change;
+    drawing.after.set = strings_.glyphs.setAfter(change, drawing.after.set);
+  }
   if (clearsRowEnd(drawing, row, col)) {
     drawing.bytes += strings_.clearRowEnd;
     // What else a cleared cell keeps differs between terminals: its foreground is taken as not known.

@@ -119,7 +119,11 @@ char32_t GlyphEncoding::shown(std::uint8_t code) const {
 
 void GlyphEncoding::append(std::string& out, char32_t glyph, CharacterSet& set) const {
   if (utf8_) {
-    appendUtf8(out, glyph);
+    if (glyph < 0x80) {
+      out += static_cast<char>(glyph);  // most glyphs: a byte of ASCII
+    } else {
+      appendUtf8(out, glyph);
+    }
     return;
   }
   if (glyph < 0x80) {
