@@ -343,52 +343,54 @@ std::vector<std::vector<int>> FrameWriter::candidateOrders(const TerminalState& 
                                                            const CellStyle* common) const {
   if (common == nullptr) return {changed};
   std::vector<std::vector<int>> orders{changed};
+  const std::vector<StyleGroup> groups = styleGroups(changed, frame);
   // An order the same as one before it would only weigh the same.
   for (const CellStyle* last : {static_cast<const CellStyle*>(nullptr), common}) {
-    std::vector<int> grouped = byStyle(changed, frame, start.pen, last);
+    std::vector<int> grouped = byStyle(groups, changed.size(), start.pen, last);
     if (std::find(orders.begin(), orders.end(), grouped) == orders.end())
       orders.push_back(std::move(grouped));
   }
   return orders;
 }
 
-// The changed cells grouped by style, each group in reading order: first the group the pen has already,
-// then always the group that is cheapest to switch to from the last; `last`, when given, goes last. Blanks
-// whose ink does not show are grouped by what shows of them.
-std::vector<int> FrameWriter::byStyle(const std::vector<int>& changed, const Frame& frame, PenStyle pen,
-                                      const CellStyle* last) const {
-  struct Group {
-    CellStyle style;
-    bool inkUnseen;
-    int cells = 0;  // how many of the changed cells it has
-    int start = 0;  // where its cells go in the order, once it is taken
-    bool taken = false;
-  };
-  std::vector<Group> groups;
-  std::vector<int> groupOf(changed.size());
-  int current = -1;  // neighbours mostly share a group: the last one is asked first
-  for (std::size_t k = 0; k < changed.size(); ++k) {
-    const int index = changed[k];
+// Changed cells of one style, in reading order. Blanks whose ink does not show are grouped by what shows
+// of them.
+struct FrameWriter::StyleGroup {
+  CellStyle style;
+  bool inkUnseen;
+  std::vector<int> cells;
+};
+
+std::vector<FrameWriter::StyleGroup> FrameWriter::styleGroups(const std::vector<int>& changed,
+                                                              const Frame& frame) const {
+  std::vector<StyleGroup> groups;
+  for (const int index : changed) {
     CellStyle style = frame.cells[index].style;
     const bool inkUnseen = frame.inkUnseen(index);
     if (inkUnseen) {
       style.foreground = kColourUnknown;
       style.bold = false;
     }
-    auto is = [&](const Group& g) { return g.inkUnseen == inkUnseen && g.style == style; };
-    if (current < 0 || !is(groups[current])) {
-      auto found = std::find_if(groups.begin(), groups.end(), is);
-      if (found == groups.end()) found = groups.insert(groups.end(), Group{style, inkUnseen});
-      current = static_cast<int>(found - groups.begin());
-    }
-    groupOf[k] = current;
-    ++groups[current].cells;
+    auto found = std::find_if(groups.begin(), groups.end(), [&](const StyleGroup& g) {
+      return g.inkUnseen == inkUnseen && g.style == style;
+    });
+    if (found == groups.end()) found = groups.insert(groups.end(), StyleGroup{style, inkUnseen, {}});
+    found->cells.push_back(index);
   }
-  int placed = 0;
+  return groups;
+}
+
+// The groups one after another: first the group the pen has already, then always the group that is
+// cheapest to switch to from the last; `last`, when given, goes last.
+std::vector<int> FrameWriter::byStyle(const std::vector<StyleGroup>& groups, std::size_t cells, PenStyle pen,
+                                      const CellStyle* last) const {
+  std::vector<int> order;
+  order.reserve(cells);
+  std::vector<bool> taken(groups.size());
   for (std::size_t left = groups.size(); left > 0; --left) {
     std::size_t next = 0, cheapest = std::string::npos;
     for (std::size_t k = 0; k < groups.size(); ++k) {
-      if (groups[k].taken) continue;
+      if (taken[k]) continue;
       const bool isLast = last != nullptr && !groups[k].inkUnseen && groups[k].style == *last;
       if (left > 1 && isLast) continue;
       PenStyle trial = pen;
@@ -399,14 +401,10 @@ std::vector<int> FrameWriter::byStyle(const std::vector<int>& changed, const Fra
         if (cost == 0) break;
       }
     }
-    Group& taken = groups[next];
-    taken.taken = true;
-    taken.start = placed;
-    placed += taken.cells;
-    sgr_.change(pen, taken.style, taken.inkUnseen);
+    taken[next] = true;
+    order.insert(order.end(), groups[next].cells.begin(), groups[next].cells.end());
+    sgr_.change(pen, groups[next].style, groups[next].inkUnseen);
   }
-  std::vector<int> order(changed.size());
-  for (std::size_t k = 0; k < changed.size(); ++k) order[groups[groupOf[k]].start++] = changed[k];
   return order;
 }
 

@@ -65,7 +65,9 @@ class FrameWriter {
                           bool fromBlank);
   std::vector<std::vector<int>> candidateOrders(const TerminalState& start, const std::vector<int>& changed,
                                                 const Frame& frame, const CellStyle* common) const;
-  std::vector<int> byStyle(const std::vector<int>& changed, const Frame& frame, PenStyle pen,
+  struct StyleGroup;
+  std::vector<StyleGroup> styleGroups(const std::vector<int>& changed, const Frame& frame) const;
+  std::vector<int> byStyle(const std::vector<StyleGroup>& groups, std::size_t cells, PenStyle pen,
                            const CellStyle* last) const;
   std::string cursorModeChange(const Frame& frame);
   bool hasCursorShape() const { return static_cast<bool>(strings_.cursorShape); }
