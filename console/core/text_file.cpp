@@ -138,7 +138,10 @@ void TextFile::open(std::string_view name, FileMode mode, int bufferSize, Readin
 // One too large for that is read as it comes: what was read ahead is its start.
 void TextFile::readAhead(Reading reading) {
   if (reading == Reading::Exact) return;
-  constexpr std::size_t kStep = 64 * 1024;
+  // Steps from 4 KiB up to 64 KiB: a data file of a few lines never makes the program touch more memory
+  // than a page or two for it.
+  constexpr std::size_t kLargestStep = 64 * 1024;
+  std::size_t step = 4 * 1024;
   std::string bytes;
   for (;;) {
     if (bytes.size() > kLargestDataFile) {
@@ -147,8 +150,9 @@ void TextFile::readAhead(Reading reading) {
       return;
     }
     const std::size_t had = bytes.size();
-    bytes.resize(had + kStep);
-    const Transfer read = handle_->read(bytes.data() + had, kStep);
+    bytes.resize(had + step);
+    const Transfer read = handle_->read(bytes.data() + had, step);
+    step = std::min(2 * step, kLargestStep);
     if (read.failure) fail(*read.failure);
     bytes.resize(had + read.bytes);
     if (read.bytes == 0) break;

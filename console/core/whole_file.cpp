@@ -1,6 +1,8 @@
 // Reading a file whole, bounded, through the file system port.
 #include "console/core/whole_file.h"
 
+#include <algorithm>
+
 namespace con {
 
 WholeFile readWholeFile(FileSystem& files, const std::string& name, std::size_t largest) {
@@ -13,11 +15,14 @@ WholeFile readWholeFile(FileSystem& files, const std::string& name, std::size_t 
     return result;
   }
   result.found = true;
-  constexpr std::size_t kChunk = 64 * 1024;
+  // Steps from 4 KiB up to 64 KiB, so a small file costs a small buffer.
+  constexpr std::size_t kLargestStep = 64 * 1024;
+  std::size_t step = 4 * 1024;
   while (result.bytes.size() <= largest) {
     const std::size_t before = result.bytes.size();
-    result.bytes.resize(before + kChunk);
-    const Transfer read = opened.handle->read(result.bytes.data() + before, kChunk);
+    result.bytes.resize(before + step);
+    const Transfer read = opened.handle->read(result.bytes.data() + before, step);
+    step = std::min(2 * step, kLargestStep);
     result.bytes.resize(before + read.bytes);
     if (read.failure) {
       result.failure = read.failure;
