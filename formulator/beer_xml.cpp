@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/core/cp437.h"
+#include "console/core/float_math.h"
 #include "formulator/verdicts.h"
 
 namespace formulator {
@@ -312,13 +313,13 @@ double tinsethIbu(const Recipe& recipe) {
   const double gravity =
       recipe.malts ? static_cast<double>(grainTotals(*recipe.malts, recipe.batchGallons).startingGravity())
                    : 1.0;
-  const double bigness = 1.65 * std::pow(0.000125, gravity - 1.0);
+  const double bigness = 1.65 * con::fmath::power(0.000125, gravity - 1.0);
   double ibu = 0;
   for (const auto* hops : {&recipe.boilingHops, &recipe.finishingHops}) {
     if (!*hops) continue;
     for (const RecipeHop& hop : **hops) {
       if (!(hop.ounces > 0) || hop.minutes <= 0) continue;
-      const double boilFactor = (1.0 - std::exp(-0.04 * hop.minutes)) / 4.15;
+      const double boilFactor = (1.0 - con::fmath::exponential(-0.04 * hop.minutes)) / 4.15;
       // Milligrams of alpha acid per litre: percent / 100 * ounces * 7490 / gallons.
       ibu += bigness * boilFactor * hop.bitterness / 100.0 * hop.ounces * 7490.0 / recipe.batchGallons;
     }
@@ -328,7 +329,7 @@ double tinsethIbu(const Recipe& recipe) {
 
 double colorSrm(float maltColorUnits) {
   if (!(maltColorUnits > 0)) return 0;
-  return 1.4922 * std::pow(static_cast<double>(maltColorUnits), 0.6859);
+  return 1.4922 * con::fmath::power(static_cast<double>(maltColorUnits), 0.6859);
 }
 
 void appendRecipe(pugi::xml_node& recipes, const Recipe& recipe) {

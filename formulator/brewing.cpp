@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "console/core/float_math.h"
+
 namespace formulator {
 
 namespace {
@@ -48,7 +50,7 @@ float unitsInFiveGallons(float units, float gallons) {
 std::string_view bitternessWord(float units, float gallons) {
   // Nearest whole number with halves to even; compared as a float so sums beyond the 16-bit range (or NaN)
   // need no integer conversion: above it reads "extremely", below it and NaN "very mildly".
-  const float v = std::nearbyint(unitsInFiveGallons(units, gallons));
+  const float v = con::fmath::nearestEven(unitsInFiveGallons(units, gallons));
   if (!(v >= 6.0f)) return "very mildly";
   if (v <= 8.0f) return "mildly";
   if (v <= 11.0f) return "mild-medium";
@@ -74,7 +76,7 @@ HopCharacter hopCharacter(std::span<const FinishingAddition> hops, float gallons
 }
 
 std::string_view flavorWord(float flavor) {
-  const float x = std::floor(flavor * 500.0f);
+  const float x = con::fmath::floor(flavor * 500.0f);
   if (!(x >= 0.0f)) return "";
   if (x <= 15.0f) return "little hop flavor";
   if (x <= 33.0f) return "mild hop flavor";
@@ -83,7 +85,7 @@ std::string_view flavorWord(float flavor) {
 }
 
 std::string_view aromaWord(float aroma) {
-  const float x = std::floor(aroma * 500.0f);
+  const float x = con::fmath::floor(aroma * 500.0f);
   if (!(x >= 0.0f)) return "";
   if (x <= 8.0f) return "no hop aroma";
   if (x <= 15.0f) return "mild hop aroma";

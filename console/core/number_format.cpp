@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/core/float_math.h"
 #include "console/core/runtime_error.h"
 
 namespace con {
@@ -54,8 +55,7 @@ Decimal exactDecimal(float value) {
   if (value == 0) return d;
   // value = m x 2^-k with m below 2^24: its digits are those of m x 5^k, fewer than 8 + 0.7 k, so the
   // digits printed can stop there (the C library's time grows with them).
-  int exponent2 = 0;
-  std::frexp(value, &exponent2);
+  const int exponent2 = fmath::binaryExponent(value);
   const int k = std::max(0, 24 - exponent2);
   const int wanted = std::min(kAllDigits, exponent2 >= 24 ? 40 : 9 + k * 7 / 10);
   char text[kAllDigits + 16];  // "d.<digits>e-XX"

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "console/core/float_math.h"
+
 namespace con {
 
 namespace {
@@ -120,7 +122,7 @@ NumberRead readNumber(std::string_view text) {
 }
 
 double roundHalfEven(double value) {
-  const double below = std::floor(value);
+  const double below = fmath::floor(value);
   const double part = value - below;
   if (part > 0.5) return below + 1;
   if (part < 0.5) return below;

@@ -1,6 +1,7 @@
 // Neither program maps the printing library (and the many it loads in turn) until it first prints, nor
 // the sound library until it first plays a tune: the formulator plays none. Outside the sanitizer builds
-// neither maps a shared C++ runtime or pugixml either: they carry their own copies.
+// neither maps a shared C++ runtime or pugixml either: they carry their own copies. Nor the C maths library,
+// which the formulator then never maps (the guide's sound library brings it along).
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ TEST_F(SharedLibraries, NeitherProgramMapsASharedCxxRuntime) {
       EXPECT_EQ(files.find(library), std::string::npos) << c.program << " maps " << library << ":\n" << files;
     }
   }
+}
+
+TEST_F(SharedLibraries, TheFormulatorMapsNoMathsLibrary) {
+#ifndef E2E_OWN_CXX_RUNTIME
+  GTEST_SKIP() << "this build links the shared C++ runtime, which needs the maths library";
+#endif
+  const std::string files = mappedAtFirstScreen(bothPrograms().back(), folder.path());
+  EXPECT_EQ(files.find("libm.so"), std::string::npos) << files;
 }
 
 }  // namespace
