@@ -35,6 +35,8 @@ struct BlankTail {
 // The model as the terminal should show it, and what of it one update must take care of.
 struct FrameWriter::Frame {
   std::vector<StyledGlyph> cells = std::vector<StyledGlyph>(kCells);
+  // The model's cells as last read: a cell the model still has needs no reading again.
+  std::vector<Cell> read = std::vector<Cell>(kCells);
   int visibility = 1;  // the cursor: 0 hidden, 1 normal, 2 very visible
   bool insert = false;
   // Where the cursor goes; none where a hidden cursor stays where the last cell left it.
@@ -242,6 +244,8 @@ void FrameWriter::refreshRow(const Screen& model, int row) {
   for (int col = 0; col < Screen::kCols; ++col) {
     const int index = row * Screen::kCols + col;
     const Cell& from = model.at(row + 1, col + 1);
+    if (frameBuilt_ && from == frame.read[index]) continue;
+    frame.read[index] = from;
     StyledGlyph read{strings_.glyphs.shown(from.ch), styleOf(from, depth_)};
     // PC black on a terminal whose own background is black: the terminal's own, which clears paint.
     if (read.style.background == blackBackground_) read.style.background = -1;
