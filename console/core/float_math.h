@@ -1,8 +1,8 @@
 // The few floating-point functions the programs need, done here instead of by the C maths library: the
-// programs then load no libm at all, which would cost each run some 400 KiB of resident memory for its
-// start-up alone. The rounding ones are exact, as the library's are; the power and the exponential are
-// worked in the x87 unit's 64-bit precision and rounded once to a double, so they agree with the library's
-// to within its last bit.
+// programs then load no libm at all, whose start alone would cost each run some 400 KiB of resident memory.
+// The rounding ones are exact, as the library's are; the power and the exponential are worked in the x87
+// unit's 64-bit precision and rounded once to a double, so they agree with the library's to within its last
+// bit.
 #pragma once
 
 #include <bit>
@@ -34,6 +34,13 @@ inline float nearestEven(float v) {
   float nearest = below;
   if (part > 0.5f || (part == 0.5f && floor(below / 2) != below / 2)) nearest = below + 1;
   return nearest == 0 && v < 0 ? -0.0f : nearest;
+}
+
+// Whether a whole number is even, as fmod(whole, 2) == 0 says: every double from 2^53 on is; NaN and the
+// infinities are not.
+inline bool isEven(double whole) {
+  const double half = whole / 2;
+  return half - half == 0 && floor(half) == half;
 }
 
 // The exponent e of a nonzero finite float written as m x 2^e with 0.5 <= |m| < 1 (as frexp gives it); 0

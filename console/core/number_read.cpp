@@ -126,7 +126,7 @@ double roundHalfEven(double value) {
   const double part = value - below;
   if (part > 0.5) return below + 1;
   if (part < 0.5) return below;
-  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+  return fmath::isEven(below) ? below : below + 1;
 }
 
 std::size_t skipBlanks(std::string_view text, std::size_t from) {
