@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -155,17 +157,108 @@ std::vector<std::pair<std::string, std::string>> configurationFiles() {
   return files;
 }
 
-// Why the library may not be given its configuration, or empty when every file is safe to read. A file that
-// is not there is skipped, by the library too.
-std::string configurationRefusal() {
-  for (const auto& [file, named] : configurationFiles()) {
+// Files and folders a configuration names for the library to load: its `<...>` includes, and the strings of a
+// `files [...]` list (a load hook's; "a|||b" names both). Only absolute names and those in the home folder:
+// the others are the library's own data.
+std::vector<std::string> namedForLoading(const std::string& text, const char* home) {
+  std::vector<std::string> named;
+  const auto add = [&](std::string name) {
+    for (std::size_t at = 0; at <= name.size();) {
+      const std::size_t end = std::min(name.find("|||", at), name.size());
+      std::string one = name.substr(at, end - at);
+      if (one.rfind("~/", 0) == 0 && home != nullptr) one = home + one.substr(1);
+      if (one.starts_with('/')) named.push_back(std::move(one));
+      at = end + 3;
+    }
+  };
+  std::string lastWord;
+  int depth = 0;
+  int filesDepth = -1;  // the bracket depth inside a files list, while in one
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '#') {
+      i = std::min(text.find('\n', i), text.size());
+    } else if (c == '<') {
+      const std::size_t end = std::min(text.find('>', i), text.size());
+      add(text.substr(i + 1, end - i - 1));
+      i = end;
+    } else if (c == '"' || c == '\'') {
+      const std::size_t end = std::min(text.find(c, i + 1), text.size());
+      if (filesDepth >= 0 && depth == filesDepth) add(text.substr(i + 1, end - i - 1));
+      i = end;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+      if (c == '[' && lastWord == "files" && filesDepth < 0) filesDepth = depth;
+      lastWord.clear();
+    } else if (c == ']' || c == '}') {
+      if (depth == filesDepth) filesDepth = -1;
+      --depth;
+      lastWord.clear();
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '.') {
+      if (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_' ||
+                      text[i - 1] == '@' || text[i - 1] == '.'))
+        lastWord.clear();
+      lastWord += c;
+    }
+  }
+  return named;
+}
+
+// At most this many configuration files in all, and this much of them together: a folder of many files, or
+// files that include each other, cannot hold the program either.
+constexpr std::size_t kMostConfigurationFiles = 256;
+constexpr off_t kLargestConfigurationTotal = 8 << 20;
+
+}  // namespace
+
+std::string soundConfigurationRefusal() {
+  const char* home = std::getenv("HOME");
+  std::vector<std::pair<std::string, std::string>> pending = configurationFiles();
+  std::vector<std::string> seen;
+  off_t total = 0;
+  for (std::size_t next = 0; next < pending.size(); ++next) {
+    const auto [file, named] = pending[next];
+    if (std::find(seen.begin(), seen.end(), file) != seen.end()) continue;
+    seen.push_back(file);
+    if (seen.size() > kMostConfigurationFiles) return "the sound configuration names more than 256 files";
     struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) continue;
+    if (::stat(file.c_str(), &status) != 0) continue;  // not there: skipped, by the library too
+    if (S_ISDIR(status.st_mode)) {
+      // The library loads a folder's files whose names end in ".conf", in the order of their names.
+      std::vector<std::string> names;
+      std::error_code ignored;
+      for (const auto& entry : std::filesystem::directory_iterator(file, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".conf")) names.push_back(name);
+        if (names.size() > kMostConfigurationFiles) break;
+      }
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names)
+        pending.emplace_back(file + "/" + name,
+                             "the sound configuration folder " + file + " holds " + name + ", which");
+      continue;
+    }
     if (!S_ISREG(status.st_mode)) return named + " is not a regular file";
     if (status.st_size > kLargestConfiguration) return named + " is larger than 1 MiB";
+    total += status.st_size;
+    if (total > kLargestConfigurationTotal)
+      return "the sound configuration's files are larger than 8 MiB together";
+    std::string text;
+    if (FILE* in = std::fopen(file.c_str(), "rb")) {
+      char buffer[8192];
+      std::size_t n = 0;
+      while (text.size() <= static_cast<std::size_t>(kLargestConfiguration) &&
+             (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        text.append(buffer, n);
+      std::fclose(in);
+    }
+    for (std::string& inner : namedForLoading(text, home))
+      pending.emplace_back(inner, "the sound configuration " + file + " names " + inner + ", which");
   }
   return {};
 }
+
+namespace {
 
 // alsa-lib prints to stderr when there is no card; on a full-screen program that would spoil the screen.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
@@ -282,7 +375,7 @@ class AlsaSoundSink final : public SoundSink {
   bool ensureOpen() {
     if (triedOpen_) return pcm_ != nullptr;
     triedOpen_ = true;
-    if (std::string refusal = configurationRefusal(); !refusal.empty()) {
+    if (std::string refusal = soundConfigurationRefusal(); !refusal.empty()) {
       silenceNote_ = "no sound: " + refusal;
       return false;
     }

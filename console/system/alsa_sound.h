@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "console/core/tune.h"
 
@@ -14,5 +15,10 @@ inline constexpr unsigned kSoundRate = 48000;
 // first tune, once, with alsa-lib's error printing silenced; without a device the sink stays silent.
 // Samples are fed to the device from a thread of its own, so background tunes play on while the program runs.
 std::unique_ptr<SoundSink> makeAlsaSoundSink();
+
+// Why the sound library may not be given its configuration, or empty when it may: every file it would read
+// (those ALSA_CONFIG_PATH names, or its own top file, the files and folders they name for loading, and the
+// files of those folders) must be a regular file of bounded size, and so must all of them together.
+std::string soundConfigurationRefusal();
 
 }  // namespace con
