@@ -25,6 +25,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/system/library_calls.h"
@@ -162,7 +163,7 @@ std::vector<std::pair<std::string, std::string>> configurationFiles() {
 // the others are the library's own data.
 std::vector<std::string> namedForLoading(const std::string& text, const char* home) {
   std::vector<std::string> named;
-  const auto add = [&](std::string name) {
+  const auto add = [&](const std::string& name) {
     for (std::size_t at = 0; at <= name.size();) {
       const std::size_t end = std::min(name.find("|||", at), name.size());
       std::string one = name.substr(at, end - at);
@@ -233,9 +234,13 @@ std::string soundConfigurationRefusal() {
         if (names.size() > kMostConfigurationFiles) break;
       }
       std::sort(names.begin(), names.end());
-      for (const std::string& name : names)
-        pending.emplace_back(file + "/" + name,
-                             "the sound configuration folder " + file + " holds " + name + ", which");
+      for (const std::string& name : names) {
+        std::string why = "the sound configuration folder ";
+        why.append(file).append(" holds ").append(name).append(", which");
+        std::string entry = file;
+        entry.append("/").append(name);
+        pending.emplace_back(std::move(entry), std::move(why));
+      }
       continue;
     }
     if (!S_ISREG(status.st_mode)) return named + " is not a regular file";
@@ -252,8 +257,11 @@ std::string soundConfigurationRefusal() {
         text.append(buffer, n);
       std::fclose(in);
     }
-    for (std::string& inner : namedForLoading(text, home))
-      pending.emplace_back(inner, "the sound configuration " + file + " names " + inner + ", which");
+    for (std::string& inner : namedForLoading(text, home)) {
+      std::string why = "the sound configuration ";
+      why.append(file).append(" names ").append(inner).append(", which");
+      pending.emplace_back(std::move(inner), std::move(why));
+    }
   }
   return {};
 }
