@@ -65,6 +65,7 @@ double sectionWriteMs(const fs::path& folder, int rounds) {
   con::testing::Harness h(formulator::kModuleName, true);
   h.run([&](con::Console& console) {
     formulator::RecipeLibrary library = formulator::RecipeLibrary::load(console);
+    library.settle(console);
     const formulator::Recipe full = recipe(0);
     for (int round = 0; round < rounds; ++round) {
       formulator::Recipe r = full;
@@ -90,6 +91,7 @@ long peakKiB(const fs::path& folder) {
     con::testing::Harness h(formulator::kModuleName, true);
     h.run([&](con::Console& console) {
       formulator::RecipeLibrary library = formulator::RecipeLibrary::load(console);
+      library.settle(console);
       formulator::Recipe r = recipe(0);
       r.boilingHops.reset();
       r.finishingHops.reset();
@@ -129,6 +131,8 @@ int main() {
               static_cast<unsigned long long>(fs::file_size(ten / formulator::kLibraryFileName)),
               static_cast<unsigned long long>(fs::file_size(many / formulator::kLibraryFileName)),
               formulator::kLargestLibraryText);
+  // The peaks first: a child forked later would inherit the pages the section writes left in this process.
+  const long peaks[] = {peakKiB(none), peakKiB(ten), peakKiB(many)};
   std::printf(
       "section write (library + recipe.xml + recipe.prn, synced), median: none %.2f ms, 10 recipes %.2f ms, "
       "5000 recipes %.2f ms\n",
@@ -136,7 +140,7 @@ int main() {
   std::printf(
       "peak memory reading the library and writing a section: none %ld KiB, 10 recipes %ld KiB, 5000 "
       "recipes %ld KiB\n",
-      peakKiB(none), peakKiB(ten), peakKiB(many));
+      peaks[0], peaks[1], peaks[2]);
   const double startNone = startMs(none, 21);
   const double startTen = startMs(ten, 21);
   const double startMany = startMs(many, 11);

@@ -13,7 +13,7 @@ set(facade console/facade/console.h console/facade/colours.h)
 set(runner console/facade/runner.h)
 set(program_view ${facade} console/app/app.h console/core/keys.h console/core/text_file.h console/core/printer.h
     console/core/number_format.h console/core/number_read.h console/core/cp437.h console/core/file_group.h
-    console/core/whole_file.h console/core/float_math.h)
+    console/core/whole_file.h console/core/float_math.h console/facade/background_file.h)
 
 set(errors "")
 

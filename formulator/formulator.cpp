@@ -86,6 +86,7 @@ void runFormulatorWith(con::Console& console, const RecipeScreens& screens) {
     const TitleAnswers answers = showTitleAndAskVolume(console, beerName);
     batchGallons = answers.batchGallons;
     beerName = answers.beerName;
+    if (batchGallons > 0) library.settle(console);  // the library read beside the title, before a recipe
     if (batchGallons > 0)
       batchGallons = designRecipe(console, tables, screens, library, batchGallons, beerName);
   } while (batchGallons != 0);

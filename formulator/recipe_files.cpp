@@ -34,22 +34,38 @@ std::uint16_t sectionOffset(const Recipe& recipe) {
 
 }  // namespace
 
+// The parse of the library on the background thread; its result is read once the file is finished.
+class RecipeLibrary::Reading final : public con::BackgroundFile::Work {
+ public:
+  void run(std::string&& bytes, const std::atomic<bool>& stop) override {
+    read = readLibrary(std::move(bytes), [&stop] { return stop.load(); });
+  }
+  LibraryRead read;
+};
+
 RecipeLibrary RecipeLibrary::load(con::Console& console) {
+  RecipeLibrary library;
+  library.reading_ = std::make_shared<Reading>();
+  library.file_ = con::BackgroundFile(console, kLibraryFileName, kLargestLibrary, library.reading_);
+  return library;
+}
+
+void RecipeLibrary::settle(con::Console& console) {
+  if (!reading_) return;
   const con::ErrorSiteScope site(console, reportSite(kLibraryOffset));
   const std::string name = kLibraryFileName;
-  con::WholeFile file = con::readWholeFile(console, name, kLargestLibrary);
-  RecipeLibrary library;
-  if (!file.found) return library;
+  const con::BackgroundFile::Outcome outcome = file_.finish(console);
+  const std::shared_ptr<Reading> reading = std::move(reading_);
+  file_ = {};
+  if (!outcome.found) return;
   constexpr const char* kUnreadable = "Recipe library cannot be read";
-  if (file.tooLarge) {
+  if (outcome.tooLarge) {
     console.fatalError(kUnreadable, name + ": larger than " + kLargestLibraryText +
                                         ", the most the formulator reads; it is kept as it is");
   }
-  LibraryRead read = readLibrary(std::move(file.bytes));
-  if (!read.fault.empty())
-    console.fatalError(kUnreadable, name + ": " + read.fault + "; it is kept as it is");
-  library.recipes_ = std::move(read.recipes);
-  return library;
+  if (!reading->read.fault.empty())
+    console.fatalError(kUnreadable, name + ": " + reading->read.fault + "; it is kept as it is");
+  recipes_ = std::move(reading->read.recipes);
 }
 
 void RecipeLibrary::keep(const Recipe& recipe) {
@@ -63,6 +79,7 @@ void RecipeLibrary::keep(const Recipe& recipe) {
 
 void saveRecipeFiles(con::Console& console, RecipeLibrary& library, const Recipe& recipe) {
   console.step();  // "Writing recipe to print file" is on the terminal while the disk works
+  library.settle(console);
   const con::ErrorSiteScope site(console, reportSite(sectionOffset(recipe)));
   library.keep(recipe);
   // The larger files first, so a disk that fills is met before the smaller ones are begun.

@@ -2,8 +2,10 @@
 // copy read back from recipe.prn.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "console/facade/background_file.h"
 #include "console/facade/console.h"
 #include "formulator/recipe.h"
 
@@ -15,19 +17,27 @@ inline constexpr const char* kRecipeLockFileName = ".recipe.lock";
 // The recipes of the folder's library: those it held when the run began, then each recipe of this run.
 class RecipeLibrary {
  public:
-  // The library of the current folder, empty when there is none. A library that cannot be read (see
-  // readLibrary, or larger than kLargestLibrary) ends the run before anything is written, with a line for
-  // standard error naming the file and what is wrong, so it is never overwritten.
+  // Begins reading the library of the current folder beside the program (no library: nothing begun, and the
+  // library is empty); `settle` takes the result.
   static RecipeLibrary load(con::Console& console);
 
-  const std::vector<Recipe>& recipes() const { return recipes_; }
+  // Waits for the library begun by load, once. A library that cannot be read (see readLibrary, or larger
+  // than kLargestLibrary, or a failure opening or reading it) ends the run here, with a line for standard
+  // error naming the file and what is wrong, so it is never overwritten. Called before a recipe is begun,
+  // and in any case before anything is written.
+  void settle(con::Console& console);
+
+  const std::vector<Recipe>& recipes() const { return recipes_; }  // once settled
   // Takes in the recipe as it now stands: one holding only its grain bill enters as the newest recipe; a
   // later section brings the newest up to date.
   void keep(const Recipe& recipe);
 
  private:
+  class Reading;
   std::vector<Recipe> recipes_;
   bool holdsCurrent_ = false;  // the newest recipe is this run's
+  std::shared_ptr<Reading> reading_;
+  con::BackgroundFile file_;  // last: dropped first, so the reading is told to stop before anything goes
 };
 
 // Writes recipe.xml, recipe.prn and the library with the recipe as it stands, all or none (see

@@ -68,10 +68,11 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
 
 // A name of the record back in code page 437, or nothing when a character is not one of its glyphs.
 std::optional<std::string> cp437Text(std::string_view utf8) {
-  static const std::unordered_map<char32_t, char> codes = [] {
-    std::unordered_map<char32_t, char> map;
+  // Never destroyed: a library read on a thread of its own may still be at work while the program exits.
+  static const std::unordered_map<char32_t, char>& codes = *[] {
+    auto* map = new std::unordered_map<char32_t, char>;
     for (int code = 255; code >= 0; --code) {
-      map[recordGlyph(static_cast<unsigned char>(code))] = static_cast<char>(code);
+      (*map)[recordGlyph(static_cast<unsigned char>(code))] = static_cast<char>(code);
     }
     return map;
   }();
@@ -315,7 +316,8 @@ namespace {
 // Whitespace that is an element's whole text is kept: a name of blanks is a name.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-LibraryRead readParsed(const pugi::xml_document& document, const pugi::xml_parse_result& parsed) {
+LibraryRead readParsed(const pugi::xml_document& document, const pugi::xml_parse_result& parsed,
+                       const std::function<bool()>& stopped) {
   LibraryRead read;
   if (!parsed) {
     read.fault = std::string("not well-formed XML (") + parsed.description() + " at byte " +
@@ -331,6 +333,11 @@ LibraryRead readParsed(const pugi::xml_document& document, const pugi::xml_parse
   std::size_t number = 0;
   for (pugi::xml_node recipe = root.first_child(); recipe; recipe = recipe.next_sibling()) {
     if (recipe.type() != pugi::node_element) continue;
+    if (stopped && stopped()) {
+      read.fault = "stopped";
+      read.recipes.clear();
+      return read;
+    }
     ++number;
     if (std::string_view(recipe.name()) != "RECIPE") {
       read.fault = "not a BeerXML library (RECIPES holds " + quoted(recipe.name()) + ", not only RECIPE)";
@@ -355,14 +362,14 @@ LibraryRead readLibrary(std::string_view text) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
       document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  return readParsed(document, parsed);
+  return readParsed(document, parsed, {});
 }
 
-LibraryRead readLibrary(std::string&& text) {
+LibraryRead readLibrary(std::string&& text, const std::function<bool()>& stopped) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
       document.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  return readParsed(document, parsed);
+  return readParsed(document, parsed, stopped);
 }
 
 }  // namespace formulator

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,8 @@ struct LibraryRead {
   std::string fault;
 };
 LibraryRead readLibrary(std::string_view document);
-// The same, parsing the bytes where they are (no copy of a large library).
-LibraryRead readLibrary(std::string&& document);
+// The same, parsing the bytes where they are (no copy of a large library). `stopped`, asked between
+// recipes, gives up the read (fault "stopped") once nobody wants it.
+LibraryRead readLibrary(std::string&& document, const std::function<bool()>& stopped = {});
 
 }  // namespace formulator

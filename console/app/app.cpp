@@ -19,6 +19,7 @@
 #include "console/system/system_clock.h"
 #include "console/system/system_files.h"
 #include "console/system/system_terminal.h"
+#include "console/system/system_workers.h"
 #include "console/system/terminal_type.h"
 
 namespace con {
@@ -275,7 +276,8 @@ int runApp(ProgramInfo program, const std::function<void(Console&)>& body) {
   SystemClock clock;
   std::unique_ptr<SoundSink> sound = makeAlsaSoundSink();
   CupsPrinter printer(clock, program.moduleName);
-  Console console(Devices{*terminal, clock, systemFileSystem(), sound.get(), &printer}, std::move(program));
+  Console console(Devices{*terminal, clock, systemFileSystem(), sound.get(), &printer, &systemWorkers()},
+                  std::move(program));
   const std::optional<ProgramExit> ending = runBody(console, body);
   RunnerAccess::finish(console);
   int status = ending ? ending->status : exit_status::kNormal;

@@ -15,27 +15,31 @@ WholeFile readWholeFile(FileSystem& files, const std::string& name, std::size_t 
     return result;
   }
   result.found = true;
-  // Steps from 4 KiB up to 64 KiB, so a small file costs a small buffer.
-  constexpr std::size_t kLargestStep = 64 * 1024;
-  std::size_t step = 4 * 1024;
-  while (result.bytes.size() <= largest) {
-    const std::size_t before = result.bytes.size();
-    result.bytes.resize(before + step);
-    const Transfer read = opened.handle->read(result.bytes.data() + before, step);
-    step = std::min(2 * step, kLargestStep);
-    result.bytes.resize(before + read.bytes);
-    if (read.failure) {
-      result.failure = read.failure;
-      break;
-    }
-    if (read.bytes == 0) break;
+  while (readChunk(*opened.handle, result, largest)) {
   }
   opened.handle->close();  // an input file's close has nothing to report
-  if (!result.failure && result.bytes.size() > largest) {
-    result.tooLarge = true;
-    result.bytes.resize(largest);
-  }
   return result;
+}
+
+bool readChunk(FileHandle& file, WholeFile& into, std::size_t largest) {
+  // Steps from 4 KiB up to 64 KiB, each as large as what came before, so a small file costs a small buffer.
+  constexpr std::size_t kSmallestStep = 4 * 1024;
+  constexpr std::size_t kLargestStep = 64 * 1024;
+  const std::size_t chunk = std::clamp(into.bytes.size(), kSmallestStep, kLargestStep);
+  const std::size_t before = into.bytes.size();
+  into.bytes.resize(before + chunk);
+  const Transfer read = file.read(into.bytes.data() + before, chunk);
+  into.bytes.resize(before + read.bytes);
+  if (read.failure) {
+    into.failure = read.failure;
+    return false;
+  }
+  if (into.bytes.size() > largest) {
+    into.tooLarge = true;
+    into.bytes.resize(largest);
+    return false;
+  }
+  return read.bytes != 0;
 }
 
 WholeFile readWholeFile(FileHostRef host, const std::string& name, std::size_t largest) {

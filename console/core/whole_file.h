@@ -22,6 +22,10 @@ struct WholeFile {
 // Reads `name` whole, never more than `largest` bytes and one more to tell a larger file. Never ends a run.
 WholeFile readWholeFile(FileSystem& files, const std::string& name, std::size_t largest);
 
+// Reads the next chunk of `file` onto `into`: true while there may be more, false at the end, on a failure or
+// once more than `largest` bytes came (`tooLarge`, the bytes cut to the bound).
+bool readChunk(FileHandle& file, WholeFile& into, std::size_t largest);
+
 // As above on the host's files; a file that is there but cannot be read ends the run through the host with
 // the file's error, the line for standard error naming the file ("recipes.xml: Permission denied").
 WholeFile readWholeFile(FileHostRef host, const std::string& name, std::size_t largest);

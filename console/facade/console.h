@@ -31,6 +31,7 @@ class SoundSink;
 class PrinterBackend;
 class Printer;
 class TunePlayer;
+class Workers;
 
 struct Devices {
   Terminal& terminal;
@@ -38,6 +39,7 @@ struct Devices {
   FileSystem& files;
   SoundSink* sound = nullptr;         // nullptr: tunes keep their timing in silence
   PrinterBackend* printer = nullptr;  // nullptr: there is no printer
+  Workers* workers = nullptr;         // nullptr: background work is done when its result is wanted
 };
 
 struct ProgramInfo {
@@ -118,6 +120,7 @@ class Console final : public TextWriter {
  private:
   friend class ErrorSiteScope;
   friend class RunnerAccess;
+  friend class BackgroundFile;
   // The keyboard buffer holds at most this many keys; the keyboard is not read while it is full.
   static constexpr std::size_t kKeyBufferSize = 4096;
 

@@ -3,6 +3,7 @@
 
 #include "console/core/cp437.h"
 #include "console/core/keys.h"
+#include "console/system/system_workers.h"
 
 namespace con::testing {
 
@@ -122,7 +123,7 @@ int runProgram(Console& console, const std::function<void(Console&)>& body, std:
 
 // Real files (tests work in their own folders) and a virtual clock whose calendar starts at today's date.
 Harness::Harness(std::string moduleName, bool breakKeyEnds)
-    : console(Devices{terminal, clock, systemFileSystem(), nullptr, &printer},
+    : console(Devices{terminal, clock, systemFileSystem(), nullptr, &printer, &systemWorkers()},
               ProgramInfo{std::move(moduleName), breakKeyEnds}) {
   clock.setToday(SystemClock().today());
 }

@@ -3,10 +3,18 @@
 // went; a library that cannot be read is named and left as it was, with nothing written.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/system/system_files.h"
+#include "console/system/system_workers.h"
 #include "console/testing/headless_terminal.h"
 #include "formulator/beer_xml.h"
 #include "formulator/formulator.h"
@@ -97,6 +105,10 @@ TEST(RecipeLibraryRun, ARecipeEndedByTheBreakKeyIsKeptAsFarAsItWent) {
   EXPECT_EQ(reportText(kept[0]), folder.read(kReportFileName));
 }
 
+// The title's two answers: the library is wanted once a recipe is to be designed. The x stands for the key
+// that ends the fatal report.
+const std::vector<std::string> kTitleAnswers = {"5", "Enter", "Lost Ale", "Enter", "x"};
+
 TEST(RecipeLibraryRun, ALibraryItCannotReadIsNamedAndKeptWithNothingWritten) {
   struct Case {
     const char* what;
@@ -123,9 +135,10 @@ TEST(RecipeLibraryRun, ALibraryItCannotReadIsNamedAndKeptWithNothingWritten) {
       std::filesystem::resize_file(folder.path() / kLibraryFileName, kLargestLibrary + 1);
     const auto size = std::filesystem::file_size(folder.path() / kLibraryFileName);
     Harness h(kModuleName, true);
-    h.terminal.script({"x"});
+    h.terminal.script(kTitleAnswers);
     EXPECT_EQ(h.run(runFormulator), con::exit_status::kFatal) << h.text();
     EXPECT_EQ(h.errorLine, c.errorLine);
+    EXPECT_NE(h.text().find("Enter name of beer > ? Lost Ale"), std::string::npos) << h.text();
     EXPECT_NE(h.text().find("Recipe library cannot be read in line 120 of module KAVROLIN"),
               std::string::npos)
         << h.text();
@@ -145,12 +158,141 @@ TEST(RecipeLibraryRun, ALibraryThatCannotBeOpenedEndsTheRunNamingIt) {
   copyTables(folder);
   std::filesystem::create_directory(folder.path() / kLibraryFileName);
   Harness h(kModuleName, true);
-  h.terminal.script({"x"});
+  h.terminal.script(kTitleAnswers);
   EXPECT_EQ(h.run(runFormulator), con::exit_status::kFatal) << h.text();
   EXPECT_EQ(h.errorLine.substr(0, 13), "recipes.xml: ") << h.errorLine;
   EXPECT_NE(h.text().find("Path/File access error in line 120 of module KAVROLIN"), std::string::npos)
       << h.text();
   EXPECT_FALSE(std::filesystem::exists(folder.path() / kReportFileName));
+}
+
+// A quit at the first question never needs the library: a malformed one is not even reported.
+TEST(RecipeLibraryRun, QuittingAtTheFirstQuestionNeedsNoLibrary) {
+  DataFolder folder;
+  copyTables(folder);
+  folder.write(kLibraryFileName, "<RECIPES><RECIPE>");
+  Harness h(kModuleName, true);
+  h.terminal.script({"0", "Enter"});
+  EXPECT_EQ(h.run(runFormulator), con::exit_status::kNormal) << h.text();
+  EXPECT_EQ(h.errorLine, "");
+  EXPECT_EQ(folder.read(kLibraryFileName), "<RECIPES><RECIPE>");
+}
+
+// The folder's files, with the library behind a gate: its reads wait until the test opens the gate, and give
+// a few bytes each, so the library takes many reads.
+class GatedLibrary final : public con::FileSystem {
+ public:
+  explicit GatedLibrary(std::string bytes) : bytes_(std::move(bytes)) {}
+  void openGate() {
+    const std::lock_guard lock(mutex_);
+    gateOpen_ = true;
+    changed_.notify_all();
+  }
+  int reads() const { return reads_.load(); }
+  bool handleGone() const { return handleGone_.load(); }
+
+  con::OpenResult open(const std::string& name, con::FileMode mode) override {
+    if (name != kLibraryFileName) return con::systemFileSystem().open(name, mode);
+    return {std::make_unique<Handle>(*this)};
+  }
+  bool isDirectory(const std::string& name) override { return con::systemFileSystem().isDirectory(name); }
+  con::StageResult stage(const std::string& name) override { return con::systemFileSystem().stage(name); }
+  con::LockResult lock(const std::string& name) override { return con::systemFileSystem().lock(name); }
+
+ private:
+  class Handle final : public con::FileHandle {
+   public:
+    explicit Handle(GatedLibrary& files) : files_(files) {}
+    ~Handle() override { files_.handleGone_ = true; }
+    con::Transfer read(char* buffer, std::size_t size) override {
+      std::unique_lock lock(files_.mutex_);
+      // A program that read the library before asking would wait here: the gate gives way after a while so
+      // that such a program fails the test instead of hanging it.
+      files_.changed_.wait_for(lock, std::chrono::seconds(5), [&] { return files_.gateOpen_; });
+      ++files_.reads_;
+      const std::size_t n = std::min({size, std::size_t{16}, files_.bytes_.size() - at_});
+      std::memcpy(buffer, files_.bytes_.data() + at_, n);
+      at_ += n;
+      return {n};
+    }
+    con::Transfer write(std::string_view) override {
+      return {0, con::fileFailure(EBADF, con::FileStep::Write)};
+    }
+    std::optional<con::device::Failure> close() override { return std::nullopt; }
+
+   private:
+    GatedLibrary& files_;
+    std::size_t at_ = 0;
+  };
+
+  std::string bytes_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool gateOpen_ = false;
+  std::atomic<int> reads_{0};
+  std::atomic<bool> handleGone_{false};
+};
+
+struct GatedRun {
+  explicit GatedRun(std::string library) : files(std::move(library)) {}
+  GatedLibrary files;
+  con::testing::HeadlessTerminal terminal;
+  con::VirtualClock clock;
+  con::Console console{con::Devices{terminal, clock, files, nullptr, nullptr, &con::systemWorkers()},
+                       con::ProgramInfo{kModuleName, true}};
+  int run() { return con::testing::runProgram(console, runFormulator, nullptr); }
+};
+
+// The title is drawn and its question asked while the library's read has not begun; the library read once the
+// gate opens is the one the new recipe joins.
+TEST(RecipeLibraryRun, TheTitleAsksItsQuestionWhileTheLibraryIsStillBeingRead) {
+  DataFolder folder;
+  copyTables(folder);
+  Recipe old{5, "Old Bitter", {2026, 1, 2}, std::vector<RecipeMalt>{{"Pale", 1.037f, 2, 8}}, {}, {}};
+  GatedRun r(libraryXml({old}));
+  std::vector<std::string> keys;
+  addRecipeKeys(keys, "5", "New Porter", "7", "60");
+  keys.insert(keys.end(), {"Enter", "0", "Enter"});  // not printed, then quit
+  r.terminal.script(keys);
+  bool askedBeforeRead = false;
+  bool first = true;
+  r.terminal.onWait([&](const con::Screen& shown) {
+    if (!first) return;
+    first = false;
+    askedBeforeRead = r.files.reads() == 0 &&
+                      con::testing::screenText(shown).find("How many gallons of wort") != std::string::npos;
+    r.files.openGate();
+  });
+  EXPECT_EQ(r.run(), con::exit_status::kNormal);
+  EXPECT_TRUE(askedBeforeRead);
+  EXPECT_GT(r.files.reads(), 10) << "the library was read in many small reads";
+  const std::vector<Recipe> kept = libraryIn(folder);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].beerName, "Old Bitter");
+  EXPECT_EQ(kept[1].beerName, "New Porter");
+}
+
+// Quitting at the first question does not wait for the library: the run ends with the read under way, and
+// once it has ended the file is let go and never read again, though the gate then opens.
+TEST(RecipeLibraryRun, QuittingAtTheFirstQuestionLetsTheLibraryGoUnread) {
+  DataFolder folder;
+  copyTables(folder);
+  std::vector<Recipe> many(50, Recipe{5, "Stock Ale", {2026, 1, 2}, std::vector<RecipeMalt>{}, {}, {}});
+  GatedRun r(libraryXml(many));
+  r.terminal.script({"0", "Enter"});
+  // The worker may be inside its first read, waiting at the gate: the gate opens a little later, as a slow
+  // disk would answer, and the ending waits for that one read alone.
+  std::thread disk([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    r.files.openGate();
+  });
+  EXPECT_EQ(r.run(), con::exit_status::kNormal);
+  disk.join();
+  EXPECT_TRUE(r.files.handleGone()) << "the library's file is let go by the end of the run";
+  const int reads = r.files.reads();
+  EXPECT_LE(reads, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(r.files.reads(), reads) << "no read after the run ended";
 }
 
 }  // namespace
