@@ -1,6 +1,10 @@
 // Writing the recipe's two files as one group, and printing the report from its file.
 #include "formulator/recipe_files.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "console/core/file_group.h"
 #include "console/core/printer.h"
 #include "console/core/text_file.h"
@@ -43,8 +47,55 @@ class RecipeLibrary::Reading final : public con::BackgroundFile::Work {
   LibraryRead read;
 };
 
+namespace {
+
+constexpr const char* kUnreadable = "Recipe library cannot be read";
+
+// Ends the run for a library that is too large or cannot be taken back, naming it, as at the start.
+void refuseUnreadable(con::Console& console, bool tooLarge, const std::string& fault) {
+  const std::string name = kLibraryFileName;
+  if (tooLarge) {
+    console.fatalError(kUnreadable, name + ": larger than " + kLargestLibraryText +
+                                        ", the most the formulator reads; it is kept as it is");
+  }
+  if (!fault.empty()) console.fatalError(kUnreadable, name + ": " + fault + "; it is kept as it is");
+}
+
+bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool sameHops(const std::optional<std::vector<RecipeHop>>& a,
+              const std::optional<std::vector<RecipeHop>>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return std::equal(a->begin(), a->end(), b->begin(), b->end(), [](const RecipeHop& x, const RecipeHop& y) {
+    return x.name == y.name && sameBits(x.bitterness, y.bitterness) && sameBits(x.ounces, y.ounces) &&
+           x.minutes == y.minutes;
+  });
+}
+
+// Equal as the library holds them: every float to the bit, so even a NaN finds itself.
+bool sameRecipe(const Recipe& a, const Recipe& b) {
+  const auto sameMalt = [](const RecipeMalt& x, const RecipeMalt& y) {
+    return x.name == y.name && sameBits(x.gravity, y.gravity) && sameBits(x.color, y.color) &&
+           sameBits(x.pounds, y.pounds);
+  };
+  return sameBits(a.batchGallons, b.batchGallons) && a.beerName == b.beerName &&
+         a.designedOn.year == b.designedOn.year && a.designedOn.month == b.designedOn.month &&
+         a.designedOn.day == b.designedOn.day && a.malts.has_value() == b.malts.has_value() &&
+         (!a.malts ||
+          std::equal(a.malts->begin(), a.malts->end(), b.malts->begin(), b.malts->end(), sameMalt)) &&
+         sameHops(a.boilingHops, b.boilingHops) && sameHops(a.finishingHops, b.finishingHops);
+}
+
+}  // namespace
+
 RecipeLibrary RecipeLibrary::load(con::Console& console) {
   RecipeLibrary library;
+  // Taken before the file is opened: a library replaced in between only makes the stamp older than what was
+  // read, and the next section reads it again.
+  library.stamp_ = con::fileStamp(console, kLibraryFileName);
   library.reading_ = std::make_shared<Reading>();
   library.file_ = con::BackgroundFile(console, kLibraryFileName, kLargestLibrary, library.reading_);
   return library;
@@ -53,40 +104,70 @@ RecipeLibrary RecipeLibrary::load(con::Console& console) {
 void RecipeLibrary::settle(con::Console& console) {
   if (!reading_) return;
   const con::ErrorSiteScope site(console, reportSite(kLibraryOffset));
-  const std::string name = kLibraryFileName;
   const con::BackgroundFile::Outcome outcome = file_.finish(console);
   const std::shared_ptr<Reading> reading = std::move(reading_);
   file_ = {};
   if (!outcome.found) return;
-  constexpr const char* kUnreadable = "Recipe library cannot be read";
-  if (outcome.tooLarge) {
-    console.fatalError(kUnreadable, name + ": larger than " + kLargestLibraryText +
-                                        ", the most the formulator reads; it is kept as it is");
-  }
-  if (!reading->read.fault.empty())
-    console.fatalError(kUnreadable, name + ": " + reading->read.fault + "; it is kept as it is");
+  refuseUnreadable(console, outcome.tooLarge, reading->read.fault);
   recipes_ = std::move(reading->read.recipes);
 }
 
-void RecipeLibrary::keep(const Recipe& recipe) {
-  if (!recipe.boilingHops || !holdsCurrent_) {
-    recipes_.push_back(recipe);
-    holdsCurrent_ = true;
-  } else {
-    recipes_.back() = recipe;
+void RecipeLibrary::refresh(con::Console& console) {
+  const std::optional<con::FileStamp> now = con::fileStamp(console, kLibraryFileName);
+  if (now && stamp_ && *now == *stamp_) return;
+  const con::ErrorSiteScope site(console, reportSite(kLibraryOffset));
+  con::WholeFile file = con::readWholeFile(console, kLibraryFileName, kLargestLibrary);
+  std::vector<Recipe> recipes;
+  if (file.found) {
+    refuseUnreadable(console, file.tooLarge, {});
+    LibraryRead read = readLibrary(std::move(file.bytes));
+    refuseUnreadable(console, false, read.fault);
+    recipes = std::move(read.recipes);
   }
+  recipes_ = std::move(recipes);
+  current_.reset();
+  if (!lastWritten_) return;
+  // This run's recipe is where another run's write left it, found by what this run wrote; if that is gone
+  // too, the recipe's next version comes at the end.
+  for (std::size_t i = recipes_.size(); i-- > 0;) {
+    if (sameRecipe(recipes_[i], *lastWritten_)) {
+      current_ = i;
+      return;
+    }
+  }
+}
+
+void RecipeLibrary::keep(const Recipe& recipe) {
+  if (!recipe.boilingHops || !current_) {
+    recipes_.push_back(recipe);
+    current_ = recipes_.size() - 1;
+  } else {
+    recipes_[*current_] = recipe;
+  }
+}
+
+void RecipeLibrary::wrote(con::Console& console, const Recipe& recipe) {
+  stamp_ = con::fileStamp(console, kLibraryFileName);
+  // As the library gives it back: entries that add nothing are not in the record.
+  LibraryRead back = readLibrary(libraryXml({recipe}));
+  lastWritten_ = back.recipes.empty() ? recipe : std::move(back.recipes.front());
 }
 
 void saveRecipeFiles(con::Console& console, RecipeLibrary& library, const Recipe& recipe) {
   console.step();  // "Writing recipe to print file" is on the terminal while the disk works
   library.settle(console);
   const con::ErrorSiteScope site(console, reportSite(sectionOffset(recipe)));
+  // The library is read again, changed and written back under the folder's lock, so a recipe another run
+  // wrote meanwhile is kept.
+  const std::unique_ptr<con::FileLock> held = con::lockGroup(console, kRecipeLockFileName);
+  library.refresh(console);
   library.keep(recipe);
   // The larger files first, so a disk that fills is met before the smaller ones are begun.
-  con::replaceFiles(console, kRecipeLockFileName,
+  con::replaceFiles(console, *held,
                     {{kLibraryFileName, libraryXml(library.recipes())},
                      {kBeerXmlFileName, beerXml(recipe)},
                      {kReportFileName, reportText(recipe)}});
+  library.wrote(console, recipe);
 }
 
 void offerPrintout(con::Console& console) {

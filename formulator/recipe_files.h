@@ -2,7 +2,9 @@
 // copy read back from recipe.prn.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "console/facade/background_file.h"
@@ -28,14 +30,24 @@ class RecipeLibrary {
   void settle(con::Console& console);
 
   const std::vector<Recipe>& recipes() const { return recipes_; }  // once settled
+
+  // Under the folder's lock, before a section is kept: when the file is not as this run last read or wrote
+  // it (its stamp changed: another run wrote it), it is read again and this run's recipe is found in it by
+  // what this run last wrote. A library that became unreadable ends the run as at the start.
+  void refresh(con::Console& console);
   // Takes in the recipe as it now stands: one holding only its grain bill enters as the newest recipe; a
-  // later section brings the newest up to date.
+  // later section brings this run's recipe up to date where it stands (the newest, when it is not found).
   void keep(const Recipe& recipe);
+  // After the files are renamed, still under the lock: the stamp of what this run wrote, and the recipe as
+  // the library gives it back.
+  void wrote(con::Console& console, const Recipe& recipe);
 
  private:
   class Reading;
   std::vector<Recipe> recipes_;
-  bool holdsCurrent_ = false;  // the newest recipe is this run's
+  std::optional<std::size_t> current_;   // where this run's recipe stands in recipes_
+  std::optional<con::FileStamp> stamp_;  // the file as this run last read or wrote it; nothing: unknown
+  std::optional<Recipe> lastWritten_;    // this run's recipe as last written, as read back
   std::shared_ptr<Reading> reading_;
   con::BackgroundFile file_;  // last: dropped first, so the reading is told to stop before anything goes
 };

@@ -30,9 +30,11 @@ void replaceFiles(FileHostRef host, const std::string& lockName, const std::vect
   replaceFiles(host, host.host_.fileSystem(), lockName, versions);
 }
 
-void replaceFiles(FileHostRef hostRef, FileSystem& files, const std::string& lockName,
-                  const std::vector<NewVersion>& versions) {
-  FileHost& host = hostRef.host_;
+namespace {
+
+// Writes, finishes and keeps a staged new version of each file.
+std::vector<std::unique_ptr<StagedFile>> stageAll(FileHost& host, FileSystem& files,
+                                                  const std::vector<NewVersion>& versions) {
   // Each staged file removes its temporary file when dropped uncommitted, so an ending here (a failure,
   // thrown through this frame) leaves the folder as it was.
   std::vector<std::unique_ptr<StagedFile>> staged;
@@ -44,11 +46,40 @@ void replaceFiles(FileHostRef hostRef, FileSystem& files, const std::string& loc
     if (const auto failure = made.file->finish()) fail(host, version.name, *failure);
     staged.push_back(std::move(made.file));
   }
-  const LockResult locked = files.lock(lockName);
-  if (!locked.lock) fail(host, lockName, *locked.failure);
+  return staged;
+}
+
+void commitAll(FileHost& host, const std::vector<std::unique_ptr<StagedFile>>& staged,
+               const std::vector<NewVersion>& versions) {
   for (std::size_t i = 0; i < staged.size(); ++i) {
     if (const auto failure = staged[i]->commit()) fail(host, versions[i].name, *failure);
   }
+}
+
+}  // namespace
+
+void replaceFiles(FileHostRef hostRef, FileSystem& files, const std::string& lockName,
+                  const std::vector<NewVersion>& versions) {
+  FileHost& host = hostRef.host_;
+  const std::vector<std::unique_ptr<StagedFile>> staged = stageAll(host, files, versions);
+  const LockResult locked = files.lock(lockName);
+  if (!locked.lock) fail(host, lockName, *locked.failure);
+  commitAll(host, staged, versions);
+}
+
+std::unique_ptr<FileLock> lockGroup(FileHostRef hostRef, const std::string& lockName) {
+  LockResult locked = hostRef.host_.fileSystem().lock(lockName);
+  if (!locked.lock) fail(hostRef.host_, lockName, *locked.failure);
+  return std::move(locked.lock);
+}
+
+void replaceFiles(FileHostRef hostRef, const FileLock& /*held*/, const std::vector<NewVersion>& versions) {
+  FileHost& host = hostRef.host_;
+  commitAll(host, stageAll(host, host.fileSystem(), versions), versions);
+}
+
+std::optional<FileStamp> fileStamp(FileHostRef host, const std::string& name) {
+  return host.host_.fileSystem().stamp(name);
 }
 
 }  // namespace con

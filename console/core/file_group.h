@@ -1,6 +1,8 @@
 // Files that are replaced together: every one of them gets its new version, or none does.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,15 @@ struct NewVersion {
 void replaceFiles(FileHostRef host, const std::string& lockName, const std::vector<NewVersion>& versions);
 void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
                   const std::vector<NewVersion>& versions);
+
+// For a group one of whose files is read, changed and written back (a read-modify-write): the lock file taken
+// (waited for) and held until dropped, so no other writer comes between the read and the renames. A failure
+// ends the run through the host, naming the lock file.
+std::unique_ptr<FileLock> lockGroup(FileHostRef host, const std::string& lockName);
+// As above, all or none, under the lock the caller holds from lockGroup.
+void replaceFiles(FileHostRef host, const FileLock& held, const std::vector<NewVersion>& versions);
+
+// The stamp of a file of the host's now (file_system.h), or nothing where it cannot be told.
+std::optional<FileStamp> fileStamp(FileHostRef host, const std::string& name);
 
 }  // namespace con

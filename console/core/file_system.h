@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,17 @@ struct OpenResult {
   std::optional<device::Failure> failure = std::nullopt;  // set when handle is null
 };
 
+// What tells one version of a file from the next: a replaced file has a new inode, and a file changed in
+// place a new size or modification time. `exists` false: no file of that name (the rest 0).
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -102,6 +114,9 @@ class FileSystem {
   // Waits for an exclusive lock on the lock file `name`, created when missing (an advisory lock that every
   // writer of a group of files takes, so two programs in one folder never mix their groups).
   virtual LockResult lock(const std::string& name) = 0;
+  // The stamp of the file `name` now (of a symbolic link's target), or nothing where it cannot be told, which
+  // callers take as a change.
+  virtual std::optional<FileStamp> stamp(const std::string& /*name*/) { return std::nullopt; }
 };
 
 }  // namespace con

@@ -240,6 +240,17 @@ class PosixFileSystem final : public FileSystem {
 
   StageResult stage(const std::string& name) override { return stageFile(name); }
   LockResult lock(const std::string& name) override { return lockFile(name); }
+
+  std::optional<FileStamp> stamp(const std::string& name) override {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+      if (errno == ENOENT) return FileStamp{};
+      return std::nullopt;
+    }
+    return FileStamp{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  }
 };
 
 }  // namespace

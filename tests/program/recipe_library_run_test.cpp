@@ -3,11 +3,14 @@
 // went; a library that cannot be read is named and left as it was, with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -293,6 +296,168 @@ TEST(RecipeLibraryRun, QuittingAtTheFirstQuestionLetsTheLibraryGoUnread) {
   EXPECT_LE(reads, 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(r.files.reads(), reads) << "no read after the run ended";
+}
+
+// A folder in memory: every version of a file a new stamp, so another writer's change is seen.
+class MemoryFiles final : public con::FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  int locks = 0;  // held now
+
+  void put(const std::string& name, std::string bytes) {
+    files[name] = std::move(bytes);
+    versions_[name] = ++lastVersion_;
+  }
+  con::OpenResult open(const std::string& name, con::FileMode mode) override {
+    const auto found = files.find(name);
+    if (mode != con::FileMode::Input || found == files.end())
+      return {nullptr, con::fileFailure(ENOENT, con::FileStep::OpenInput)};
+    return {std::make_unique<Reader>(found->second)};
+  }
+  bool isDirectory(const std::string&) override { return false; }
+  con::StageResult stage(const std::string& name) override { return {std::make_unique<Staged>(*this, name)}; }
+  con::LockResult lock(const std::string&) override { return {std::make_unique<Lock>(*this)}; }
+  std::optional<con::FileStamp> stamp(const std::string& name) override {
+    const auto found = files.find(name);
+    if (found == files.end()) return con::FileStamp{};
+    return con::FileStamp{true, 1, static_cast<std::uint64_t>(versions_[name]), found->second.size(), 0};
+  }
+
+ private:
+  class Reader final : public con::FileHandle {
+   public:
+    explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}
+    con::Transfer read(char* buffer, std::size_t size) override {
+      const std::size_t n = std::min(size, bytes_.size() - at_);
+      std::memcpy(buffer, bytes_.data() + at_, n);
+      at_ += n;
+      return {n};
+    }
+    con::Transfer write(std::string_view) override {
+      return {0, con::fileFailure(EBADF, con::FileStep::Write)};
+    }
+    std::optional<con::device::Failure> close() override { return std::nullopt; }
+
+   private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+  };
+  class Staged final : public con::StagedFile {
+   public:
+    Staged(MemoryFiles& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+    con::Transfer write(std::string_view bytes) override {
+      bytes_.append(bytes);
+      return {bytes.size()};
+    }
+    std::optional<con::device::Failure> finish() override { return std::nullopt; }
+    std::optional<con::device::Failure> commit() override {
+      EXPECT_EQ(folder_.locks, 1) << name_ << " renamed without the lock";
+      folder_.put(name_, bytes_);
+      return std::nullopt;
+    }
+
+   private:
+    MemoryFiles& folder_;
+    std::string name_;
+    std::string bytes_;
+  };
+  struct Lock final : con::FileLock {
+    explicit Lock(MemoryFiles& folder) : folder_(folder) { ++folder_.locks; }
+    ~Lock() override { --folder_.locks; }
+    MemoryFiles& folder_;
+  };
+  std::map<std::string, int> versions_;
+  int lastVersion_ = 0;
+};
+
+Recipe sectionOf(const std::string& name, int sections) {
+  Recipe r{
+      5,  name, {2026, 3, 4}, std::vector<RecipeMalt>{{"Pale", 1.037f, 2, 8}, {"Crystal", 1.034f, 40, 0}},
+      {}, {}};
+  if (sections >= 2) r.boilingHops = std::vector<RecipeHop>{{"Cascade", 5.5f, 1, 60}};
+  if (sections >= 3) r.finishingHops = std::vector<RecipeHop>{{"Saaz", 3.5f, 0.5f, 5}};
+  return r;
+}
+
+std::vector<std::string> namesIn(const std::string& library) {
+  const LibraryRead read = readLibrary(library);
+  EXPECT_EQ(read.fault, "");
+  std::vector<std::string> names;
+  for (const Recipe& r : read.recipes)
+    names.push_back(r.beerName + (r.finishingHops ? " 3" : r.boilingHops ? " 2" : " 1"));
+  return names;
+}
+
+// Another run writes the library between this run's sections: what it wrote is read again under the lock,
+// this run's recipe replaces its own previous version where it stands (appended when the other run dropped
+// it), the other's is kept, oldest first; a library that became unreadable ends the run with nothing written.
+TEST(RecipeLibraryRace, AnotherWriterBetweenSectionsIsKept) {
+  struct Case {
+    const char* what;
+    std::vector<Recipe> othersWrite;  // the library the other run leaves after this run's grain section
+    std::vector<std::string> names;   // the library after this run's second section
+  };
+  const Recipe old = sectionOf("Old Bitter", 3);
+  const Case cases[] = {
+      {"the other run kept this run's grain bill",
+       {old, sectionOf("Mine", 1), sectionOf("Theirs", 2)},
+       {"Old Bitter 3", "Mine 2", "Theirs 2"}},
+      {"the other run had not seen it",
+       {old, sectionOf("Theirs", 1)},
+       {"Old Bitter 3", "Theirs 1", "Mine 2"}},
+      {"nobody wrote", {}, {"Old Bitter 3", "Mine 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFiles files;
+    files.put(kLibraryFileName, libraryXml({old}));
+    con::testing::HeadlessTerminal terminal;
+    terminal.setRedirected(true);
+    con::VirtualClock clock;
+    con::Console console{con::Devices{terminal, clock, files, nullptr, nullptr, &con::systemWorkers()},
+                         con::ProgramInfo{kModuleName, true}};
+    const int status = con::testing::runProgram(console, [&](con::Console& con) {
+      RecipeLibrary library = RecipeLibrary::load(con);
+      library.settle(con);
+      saveRecipeFiles(con, library, sectionOf("Mine", 1));
+      EXPECT_EQ(namesIn(files.files[kLibraryFileName]), (std::vector<std::string>{"Old Bitter 3", "Mine 1"}));
+      if (!c.othersWrite.empty()) files.put(kLibraryFileName, libraryXml(c.othersWrite));
+      saveRecipeFiles(con, library, sectionOf("Mine", 2));
+    });
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(namesIn(files.files[kLibraryFileName]), c.names);
+    EXPECT_EQ(files.files[kReportFileName], reportText(sectionOf("Mine", 2)));
+    EXPECT_EQ(files.locks, 0);
+  }
+}
+
+TEST(RecipeLibraryRace, ALibraryThatBecameUnreadableEndsTheRunWithNothingWritten) {
+  MemoryFiles files;
+  con::testing::HeadlessTerminal terminal;
+  terminal.setRedirected(true);
+  terminal.script({"x"});
+  con::VirtualClock clock;
+  con::Console console{con::Devices{terminal, clock, files, nullptr, nullptr, &con::systemWorkers()},
+                       con::ProgramInfo{kModuleName, true}};
+  std::string errorLine;
+  std::string report;
+  const int status = con::testing::runProgram(
+      console,
+      [&](con::Console& con) {
+        RecipeLibrary library = RecipeLibrary::load(con);
+        library.settle(con);
+        saveRecipeFiles(con, library, sectionOf("Mine", 1));
+        report = files.files[kReportFileName];
+        files.put(kLibraryFileName, "<RECIPES><RECIPE>");
+        saveRecipeFiles(con, library, sectionOf("Mine", 2));
+      },
+      &errorLine);
+  EXPECT_EQ(status, con::exit_status::kFatal);
+  EXPECT_EQ(errorLine,
+            "recipes.xml: not well-formed XML (Start-end tags mismatch at byte 16); it is kept as it is");
+  EXPECT_EQ(files.files[kLibraryFileName], "<RECIPES><RECIPE>");
+  EXPECT_EQ(files.files[kReportFileName], report);
+  EXPECT_EQ(files.locks, 0);
 }
 
 }  // namespace
