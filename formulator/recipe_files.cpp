@@ -112,9 +112,9 @@ void RecipeLibrary::settle(con::Console& console) {
   recipes_ = std::move(reading->read.recipes);
 }
 
-void RecipeLibrary::refresh(con::Console& console) {
+bool RecipeLibrary::refresh(con::Console& console) {
   const std::optional<con::FileStamp> now = con::fileStamp(console, kLibraryFileName);
-  if (now && stamp_ && *now == *stamp_) return;
+  if (now && stamp_ && *now == *stamp_) return false;
   const con::ErrorSiteScope site(console, reportSite(kLibraryOffset));
   con::WholeFile file = con::readWholeFile(console, kLibraryFileName, kLargestLibrary);
   std::vector<Recipe> recipes;
@@ -124,17 +124,20 @@ void RecipeLibrary::refresh(con::Console& console) {
     refuseUnreadable(console, false, read.fault);
     recipes = std::move(read.recipes);
   }
+  // Back to before this section was kept, then the section kept in what the file holds now.
   recipes_ = std::move(recipes);
   current_.reset();
-  if (!lastWritten_) return;
-  // This run's recipe is where another run's write left it, found by what this run wrote; if that is gone
-  // too, the recipe's next version comes at the end.
-  for (std::size_t i = recipes_.size(); i-- > 0;) {
-    if (sameRecipe(recipes_[i], *lastWritten_)) {
-      current_ = i;
-      return;
+  if (lastWritten_) {
+    // This run's recipe is where another run's write left it, found by what this run wrote; if that is
+    // gone too, the recipe's next version comes at the end.
+    for (std::size_t i = recipes_.size(); i-- > 0;) {
+      if (sameRecipe(recipes_[i], *lastWritten_)) {
+        current_ = i;
+        break;
+      }
     }
   }
+  return true;
 }
 
 void RecipeLibrary::keep(const Recipe& recipe) {
@@ -157,16 +160,20 @@ void saveRecipeFiles(con::Console& console, RecipeLibrary& library, const Recipe
   console.step();  // "Writing recipe to print file" is on the terminal while the disk works
   library.settle(console);
   const con::ErrorSiteScope site(console, reportSite(sectionOffset(recipe)));
-  // The library is read again, changed and written back under the folder's lock, so a recipe another run
-  // wrote meanwhile is kept.
-  const std::unique_ptr<con::FileLock> held = con::lockGroup(console, kRecipeLockFileName);
-  library.refresh(console);
+  // Every new version is staged first, with the library as this run knows it; then, under the folder's lock,
+  // a library another run wrote meanwhile is read again, this section kept in it and staged anew, so that
+  // run's recipe is kept. The lock is held through the renames.
   library.keep(recipe);
   // The larger files first, so a disk that fills is met before the smaller ones are begun.
-  con::replaceFiles(console, *held,
-                    {{kLibraryFileName, libraryXml(library.recipes())},
-                     {kBeerXmlFileName, beerXml(recipe)},
-                     {kReportFileName, reportText(recipe)}});
+  con::StagedGroup group(console, {{kLibraryFileName, libraryXml(library.recipes())},
+                                   {kBeerXmlFileName, beerXml(recipe)},
+                                   {kReportFileName, reportText(recipe)}});
+  const std::unique_ptr<con::FileLock> held = con::lockGroup(console, kRecipeLockFileName);
+  if (library.refresh(console)) {
+    library.keep(recipe);
+    group.restage({kLibraryFileName, libraryXml(library.recipes())});
+  }
+  group.commit(*held);
   library.wrote(console, recipe);
 }
 

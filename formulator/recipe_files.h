@@ -31,10 +31,11 @@ class RecipeLibrary {
 
   const std::vector<Recipe>& recipes() const { return recipes_; }  // once settled
 
-  // Under the folder's lock, before a section is kept: when the file is not as this run last read or wrote
-  // it (its stamp changed: another run wrote it), it is read again and this run's recipe is found in it by
-  // what this run last wrote. A library that became unreadable ends the run as at the start.
-  void refresh(con::Console& console);
+  // Under the folder's lock: when the file is not as this run last read or wrote it (its stamp changed:
+  // another run wrote it), it is read again in place of what this run holds, and this run's recipe is found
+  // in it by what this run last wrote; true then, and the section is to be kept again. A library that became
+  // unreadable ends the run as at the start.
+  bool refresh(con::Console& console);
   // Takes in the recipe as it now stands: one holding only its grain bill enters as the newest recipe; a
   // later section brings this run's recipe up to date where it stands (the newest, when it is not found).
   void keep(const Recipe& recipe);

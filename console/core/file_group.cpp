@@ -73,9 +73,22 @@ std::unique_ptr<FileLock> lockGroup(FileHostRef hostRef, const std::string& lock
   return std::move(locked.lock);
 }
 
-void replaceFiles(FileHostRef hostRef, const FileLock& /*held*/, const std::vector<NewVersion>& versions) {
-  FileHost& host = hostRef.host_;
-  commitAll(host, stageAll(host, host.fileSystem(), versions), versions);
+StagedGroup::StagedGroup(FileHostRef host, const std::vector<NewVersion>& versions)
+    : host_(host.host_), staged_(stageAll(host_, host_.fileSystem(), versions)) {
+  for (const NewVersion& version : versions) names_.push_back(version.name);
+}
+
+void StagedGroup::restage(const NewVersion& version) {
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == version.name)
+      staged_[i] = std::move(stageAll(host_, host_.fileSystem(), {version}).front());
+  }
+}
+
+void StagedGroup::commit(const FileLock& /*held*/) {
+  for (std::size_t i = 0; i < staged_.size(); ++i) {
+    if (const auto failure = staged_[i]->commit()) fail(host_, names_[i], *failure);
+  }
 }
 
 std::optional<FileStamp> fileStamp(FileHostRef host, const std::string& name) {

@@ -26,12 +26,27 @@ void replaceFiles(FileHostRef host, const std::string& lockName, const std::vect
 void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
                   const std::vector<NewVersion>& versions);
 
-// For a group one of whose files is read, changed and written back (a read-modify-write): the lock file taken
-// (waited for) and held until dropped, so no other writer comes between the read and the renames. A failure
-// ends the run through the host, naming the lock file.
+// For a group one of whose files is read, changed and written back (a read-modify-write): every new version
+// staged first as replaceFiles stages them, then the lock taken (lockGroup) and held while the file is read
+// again and, where it changed, staged anew (restage), through the renames (commit). Dropped uncommitted,
+// every temporary file is removed and the previous files stay. Failures end the run through the host, naming
+// the file.
+class StagedGroup {
+ public:
+  StagedGroup(FileHostRef host, const std::vector<NewVersion>& versions);
+  // Stages `version` again in place of the staged one of the same name.
+  void restage(const NewVersion& version);
+  // Renames every version into place in order, under the lock the caller holds.
+  void commit(const FileLock& held);
+
+ private:
+  FileHost& host_;
+  std::vector<std::string> names_;
+  std::vector<std::unique_ptr<StagedFile>> staged_;
+};
+
+// The lock file taken (an flock, waited for) and held until dropped.
 std::unique_ptr<FileLock> lockGroup(FileHostRef host, const std::string& lockName);
-// As above, all or none, under the lock the caller holds from lockGroup.
-void replaceFiles(FileHostRef host, const FileLock& held, const std::vector<NewVersion>& versions);
 
 // The stamp of a file of the host's now (file_system.h), or nothing where it cannot be told.
 std::optional<FileStamp> fileStamp(FileHostRef host, const std::string& name);

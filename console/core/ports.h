@@ -65,7 +65,6 @@ struct NewVersion;
 struct WholeFile;
 WholeFile readWholeFile(FileHostRef host, const std::string& name, std::size_t largest);
 std::unique_ptr<FileLock> lockGroup(FileHostRef host, const std::string& lockName);
-void replaceFiles(FileHostRef host, const FileLock& held, const std::vector<NewVersion>& versions);
 std::optional<FileStamp> fileStamp(FileHostRef host, const std::string& name);
 void replaceFiles(FileHostRef host, const std::string& lockName, const std::vector<NewVersion>& versions);
 void replaceFiles(FileHostRef host, FileSystem& files, const std::string& lockName,
@@ -86,7 +85,7 @@ class FileHostRef {
                            const std::vector<NewVersion>& versions);
   friend WholeFile readWholeFile(FileHostRef host, const std::string& name, std::size_t largest);
   friend std::unique_ptr<FileLock> lockGroup(FileHostRef host, const std::string& lockName);
-  friend void replaceFiles(FileHostRef host, const FileLock& held, const std::vector<NewVersion>& versions);
+  friend class StagedGroup;
   friend std::optional<FileStamp> fileStamp(FileHostRef host, const std::string& name);
   FileHost& host_;
 };

@@ -156,6 +156,30 @@ TEST(FileGroup, AFailureBeforeTheRenamesKeepsEveryOldFile) {
   }
 }
 
+// A read-modify-write: every version staged before the lock, the changed one staged anew under it, then the
+// renames; the version it replaced is dropped, and nothing is left staged.
+TEST(FileGroup, AVersionStagedAgainUnderTheLockReplacesTheFirst) {
+  MemoryFolder folder;
+  folder.files = kOld;
+  testing::HeadlessTerminal terminal;
+  VirtualClock clock;
+  Console console(Devices{terminal, clock, folder}, ProgramInfo{"KAVROLIN"});
+  const int status = testing::runProgram(console, [&](Console& c) {
+    StagedGroup group(c, kGroup);
+    const std::unique_ptr<FileLock> held = lockGroup(c, ".lock");
+    group.restage({"recipe.xml", "newer xml"});
+    EXPECT_EQ(folder.staging, 3);
+    group.commit(*held);
+  });
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(folder.files, (std::map<std::string, std::string>{
+                              {"recipe.xml", "newer xml"}, {"recipe.prn", "new report"}, {"third", "3"}}));
+  EXPECT_EQ(folder.steps, (std::vector<std::string>{"finish recipe.xml", "finish recipe.prn", "finish third",
+                                                    "lock", "finish recipe.xml", "commit recipe.xml",
+                                                    "commit recipe.prn", "commit third"}));
+  EXPECT_EQ(folder.staging, 0);
+}
+
 using testsupport::TempDir;
 
 mode_t modeOf(const std::string& name) {
