@@ -153,7 +153,11 @@ void RecipeLibrary::wrote(con::Console& console, const Recipe& recipe) {
   stamp_ = con::fileStamp(console, kLibraryFileName);
   // As the library gives it back: entries that add nothing are not in the record.
   LibraryRead back = readLibrary(libraryXml({recipe}));
-  lastWritten_ = back.recipes.empty() ? recipe : std::move(back.recipes.front());
+  if (back.recipes.empty()) {
+    lastWritten_ = recipe;
+  } else {
+    lastWritten_ = std::move(back.recipes.front());
+  }
 }
 
 void saveRecipeFiles(con::Console& console, RecipeLibrary& library, const Recipe& recipe) {
