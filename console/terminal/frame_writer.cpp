@@ -121,6 +121,7 @@ class FrameWriter::Painter {
   void moveTo(Drawing& drawing, CursorPlace to);
   bool clearsRowEnd(const Drawing& drawing, int row, int col) const;
   bool undrawable(int index) const;
+  bool drawsNext(Drawing& drawing, int index);
 
   const FrameWriter& writer_;
   const TerminalStrings& strings_;
@@ -452,11 +453,27 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
     const int index = order[k];
     if (bounded) unavoidable -= unavoidable_[k];
     if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
-    drawCell(drawing, index);
+    if (!drawsNext(drawing, index)) drawCell(drawing, index);
     if (drawing.bytes.size() + unavoidable >= bound) return std::nullopt;
   }
   if (frame_.cursor) moveTo(drawing, *frame_.cursor);
   return drawing;
+}
+
+// Most cells of a change: the one right after the cursor, in the pen's style, not the corner and before
+// the row's blank end. Drawn here at once, as `drawCell` would draw it; false for any other cell.
+bool FrameWriter::Painter::drawsNext(Drawing& drawing, int index) {
+  const int row = index / Screen::kCols, col = index % Screen::kCols;
+  const StyledGlyph& wanted = frame_.cells[index];
+  if (drawing.after.cursor != CursorPlace{row, col} || col >= frame_.blankTails[row].from ||
+      (row == writer_.lines_ - 1 && col == writer_.cols_ - 1) ||
+      !Sgr::keeps(drawing.after.pen, wanted.style, frame_.inkUnseen(index))) {
+    return false;
+  }
+  strings_.glyphs.append(drawing.bytes, wanted.glyph, drawing.after.set);
+  canvas_.set(index, StyledGlyph{wanted.glyph, drawing.after.pen.style});
+  drawing.after.cursor = col + 1 < writer_.cols_ ? CursorPlace{row, col + 1} : CursorPlace{};
+  return true;
 }
 
 // The bottom-right cell where writing it would scroll the screen: it cannot be drawn safely.

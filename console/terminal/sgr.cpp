@@ -75,11 +75,7 @@ Sgr::Sgr(const TerminalStrings& strings, ColourDepth depth)
       makeBackground_(strings.background) {}
 
 std::string Sgr::change(PenStyle& pen, const CellStyle& wanted, bool inkUnseen) const {
-  if (pen.known && pen.style.background == wanted.background && pen.style.blink == wanted.blink &&
-      pen.style.reverse == wanted.reverse &&
-      (inkUnseen || (pen.style.foreground == wanted.foreground && pen.style.bold == wanted.bold))) {
-    return {};
-  }
+  if (keeps(pen, wanted, inkUnseen)) return {};
   // Turning attributes off alone keeps the colours; the reset always works, but takes them with it. Where
   // nothing goes off, the reset cannot be shorter.
   const bool turnsOff = (pen.style.bold && !wanted.bold && !inkUnseen) ||

@@ -27,6 +27,12 @@ class Sgr {
   // The bytes that give `pen` the style `wanted`, and `pen` then has it. With `inkUnseen` the cell to be
   // drawn shows no foreground (a blank), so the pen's foreground and bold are left as they are.
   std::string change(PenStyle& pen, const CellStyle& wanted, bool inkUnseen = false) const;
+  // Whether `pen` draws `wanted` as it is: the change would be "".
+  static bool keeps(const PenStyle& pen, const CellStyle& wanted, bool inkUnseen) {
+    return pen.known && pen.style.background == wanted.background && pen.style.blink == wanted.blink &&
+           pen.style.reverse == wanted.reverse &&
+           (inkUnseen || (pen.style.foreground == wanted.foreground && pen.style.bold == wanted.bold));
+  }
 
   // Every attribute off, and the style the pen has after it.
   const std::string& reset() const { return reset_; }
