@@ -72,7 +72,10 @@ struct FrameWriter::Drawing {
 // Over a cleared screen nothing is recorded: undoing clears it again.
 class FrameWriter::Canvas {
  public:
-  Canvas(std::vector<StyledGlyph>& shown, bool fromBlank) : shown_(shown), fromBlank_(fromBlank) {}
+  Canvas(std::vector<StyledGlyph>& shown, bool fromBlank, std::vector<std::pair<int, StyledGlyph>>& undo)
+      : shown_(shown), fromBlank_(fromBlank), undo_(undo) {
+    undo_.clear();
+  }
   const StyledGlyph& operator[](int index) const { return shown_[index]; }
   void set(int index, const StyledGlyph& cell) {
     if (!fromBlank_) undo_.emplace_back(index, shown_[index]);
@@ -103,7 +106,7 @@ class FrameWriter::Canvas {
  private:
   std::vector<StyledGlyph>& shown_;
   bool fromBlank_;
-  std::vector<std::pair<int, StyledGlyph>> undo_;
+  std::vector<std::pair<int, StyledGlyph>>& undo_;
 };
 
 // Draws one order of the changed cells on the canvas, with the bytes that do it on the terminal.
@@ -309,7 +312,7 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
   const CellStyle common = fromBlank ? CellStyle{} : commonStyle();
   const std::vector<std::vector<int>> orders =
       candidateOrders(start, changed, frame, fromBlank ? nullptr : &common);
-  Canvas canvas(shown_, fromBlank);
+  Canvas canvas(shown_, fromBlank, undo_);
   Painter painter(*this, frame, canvas);
   if (orders.size() == 1) {
     Drawing only = std::move(*painter.paint(start, orders.front()));
@@ -317,7 +320,7 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
     return only;
   }
   Drawing best;
-  std::vector<std::pair<int, StyledGlyph>> bestPainted, painted;
+  std::vector<std::pair<int, StyledGlyph>>&bestPainted = bestPainted_, &painted = painted_;
   std::size_t bestScore = std::string::npos;
   for (const std::vector<int>& order : orders) {
     // An order whose bytes alone weigh what the best does cannot win: it is left half painted.

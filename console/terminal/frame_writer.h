@@ -86,6 +86,8 @@ class FrameWriter {
   bool frameBuilt_ = false;
   std::array<std::uint64_t, Screen::kRows> stamps_{};
   std::vector<std::pair<CellStyle, int>> styleCounts_;  // how many cells of the frame have each style
+  // What trying orders records, kept from update to update so that it allocates only while it grows.
+  std::vector<std::pair<int, StyledGlyph>> undo_, painted_, bestPainted_;
   int blackBackground_;  // the colour drawn as the terminal's own background, else kColourUnknown
   int visibility_ = -1;  // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
   bool insertShape_ = false;
