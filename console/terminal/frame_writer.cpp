@@ -130,7 +130,8 @@ class FrameWriter::Painter {
   const TerminalStrings& strings_;
   const Frame& frame_;
   Canvas& canvas_;
-  std::vector<char> unavoidable_;  // of the order painted: 1 where its cell must be written
+  std::vector<char> unavoidable_;     // by cell: 1 where a changed cell must be written
+  std::size_t unavoidableCells_ = 0;  // how many
 };
 
 FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
@@ -438,23 +439,22 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
                                                                 std::size_t bound) {
   Drawing drawing{{}, start};
   // What the rest of the order costs at least, to give it up early: a byte for each cell that differs
-  // where no row-end clear can reach (only its own glyph, or writing through, changes such a cell).
-  std::size_t unavoidable = 0;
+  // where no row-end clear can reach (only its own glyph, or writing through, changes such a cell). Every
+  // order holds the same cells and starts on the same canvas: they are found once.
   const bool bounded = bound != std::string::npos;
-  if (bounded) {
-    unavoidable_.assign(order.size(), 0);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      const int index = order[k];
+  if (bounded && unavoidable_.empty()) {
+    unavoidable_.assign(kCells, 0);
+    for (const int index : order) {
       if (index % Screen::kCols < frame_.blankTails[index / Screen::kCols].from && !undrawable(index) &&
           frame_.differs(index, canvas_[index])) {
-        unavoidable_[k] = 1;
-        ++unavoidable;
+        unavoidable_[index] = 1;
+        ++unavoidableCells_;
       }
     }
   }
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const int index = order[k];
-    if (bounded) unavoidable -= unavoidable_[k];
+  std::size_t unavoidable = unavoidableCells_;
+  for (const int index : order) {
+    if (bounded) unavoidable -= unavoidable_[index];
     if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
     if (!drawsNext(drawing, index)) drawCell(drawing, index);
     if (drawing.bytes.size() + unavoidable >= bound) return std::nullopt;
