@@ -59,6 +59,7 @@ class DecimalForm {
     }
     if (form.parts_.empty()) return std::nullopt;
     form.tail_ = std::move(literal);
+    form.delays_ = text.find("$<") != std::string::npos;
     return form;
   }
   std::string operator()(int first, int second = 0) const {
@@ -69,7 +70,7 @@ class DecimalForm {
       out += std::to_string(values[part.parameter]);
     }
     out += tail_;
-    return padded(out);
+    return delays_ ? padded(out) : out;
   }
 
  private:
@@ -80,6 +81,7 @@ class DecimalForm {
   std::vector<Part> parts_;
   std::string tail_;
   bool increment_ = false;
+  bool delays_ = false;  // the text holds a delay to leave out
 };
 
 std::function<std::string(int, int)> formatterOf2(const std::string& text) {
