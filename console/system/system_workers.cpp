@@ -13,14 +13,13 @@ namespace {
 
 class SystemWorkers final : public Workers {
  public:
+  // One malloc arena for the whole program: what a task frees (a parsed document's nodes) is reused by the
+  // rest of the program, as if the main thread had done the work, instead of staying resident in an arena
+  // of the task's own while the main thread faults in new pages for the same sizes.
+  SystemWorkers() { ::mallopt(M_ARENA_MAX, 1); }
   bool start(std::function<void()> task) override {
     try {
-      std::thread([task = std::move(task)] {
-        task();
-        // The thread's own malloc arena keeps what the task freed (a parsed document's nodes) as resident
-        // pages the rest of the program never reuses: give them back.
-        ::malloc_trim(0);
-      }).detach();
+      std::thread(std::move(task)).detach();
       return true;
     } catch (const std::system_error&) {
       return false;  // no thread to be had (EAGAIN): the caller works in place
