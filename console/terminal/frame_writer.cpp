@@ -362,14 +362,7 @@ std::vector<std::vector<int>> FrameWriter::candidateOrders(const TerminalState& 
   return orders;
 }
 
-// Changed cells of one style, in reading order. Blanks whose ink does not show are grouped by what shows
-// of them.
-struct FrameWriter::StyleGroup {
-  CellStyle style;
-  bool inkUnseen;
-  std::vector<int> cells;
-};
-
+// The changed cells grouped by style.
 std::vector<FrameWriter::StyleGroup> FrameWriter::styleGroups(const std::vector<int>& changed,
                                                               const Frame& frame) const {
   std::vector<StyleGroup> groups;

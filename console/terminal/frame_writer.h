@@ -65,7 +65,13 @@ class FrameWriter {
                           bool fromBlank);
   std::vector<std::vector<int>> candidateOrders(const TerminalState& start, const std::vector<int>& changed,
                                                 const Frame& frame, const CellStyle* common) const;
-  struct StyleGroup;
+  // The changed cells of one style, in reading order; blanks whose ink does not show are grouped by what
+  // shows of them. Complete here, as a vector of it is returned below.
+  struct StyleGroup {
+    CellStyle style;
+    bool inkUnseen;
+    std::vector<int> cells;
+  };
   std::vector<StyleGroup> styleGroups(const std::vector<int>& changed, const Frame& frame) const;
   std::vector<int> byStyle(const std::vector<StyleGroup>& groups, std::size_t cells, PenStyle pen,
                            const CellStyle* last) const;
