@@ -69,21 +69,33 @@ TEST(LibraryStart, AnUnreadableLibraryIsNamedWithNothingWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool aFolder = c.library.empty();
-    if (c.mode == 0 && !aFolder && ::geteuid() == 0) {
-      std::printf("passed over: %s (root reads any file)\n", c.what);
+    // Permissions do not stop root: then the run is an unprivileged user's.
+    const bool asNobody = c.mode == 0 && !aFolder && ::geteuid() == 0;
+    if (asNobody && !fs::exists("/usr/bin/setpriv")) {
+      std::printf("passed over: %s (root reads any file, and there is no setpriv)\n", c.what);
       continue;
     }
     ScratchFolder folder;
     copyData(folder.path());
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" 2>errors.txt",
+                                     formulatorBinary().string()};
+    if (asNobody) {
+      // The folder is the user's to read, not to write; only the error file is.
+      fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+      writeBytes(folder.path() / "errors.txt", "");
+      fs::permissions(
+          folder.path() / "errors.txt",
+          fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+      argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
     if (aFolder) {
       fs::create_directory(folder.path() / "recipes.xml");
     } else {
       writeBytes(folder.path() / "recipes.xml", c.library);
       ::chmod((folder.path() / "recipes.xml").c_str(), c.mode);
     }
-    const CommandResult run =
-        runCommand({"/bin/sh", "-c", "exec \"$0\" 2>errors.txt", formulatorBinary().string()}, kTitleAnswers,
-                   false, folder.path());
+    const CommandResult run = runCommand(argv, kTitleAnswers, false, folder.path());
     if (!aFolder) ::chmod((folder.path() / "recipes.xml").c_str(), 0644);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Enter name of beer > ? Lost Ale"), std::string::npos) << run.output;
