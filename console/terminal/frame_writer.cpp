@@ -37,6 +37,8 @@ struct FrameWriter::Frame {
   std::vector<StyledGlyph> cells = std::vector<StyledGlyph>(kCells);
   // The model's cells as last read: a cell the model still has needs no reading again.
   std::vector<Cell> read = std::vector<Cell>(kCells);
+  // By cell: where its style is counted, in the writer's style counts.
+  std::vector<std::uint8_t> counted = std::vector<std::uint8_t>(kCells);
   int visibility = 1;  // the cursor: 0 hidden, 1 normal, 2 very visible
   bool insert = false;
   // Where the cursor goes; none where a hidden cursor stays where the last cell left it.
@@ -235,34 +237,38 @@ std::vector<int> FrameWriter::refreshFrame(const Screen& model) {
 
 // One row of the model read again into the frame, the style counts kept.
 void FrameWriter::refreshRow(const Screen& model, int row) {
-  auto count = [this](const CellStyle& style, int by) {
-    auto found = std::find_if(styleCounts_.begin(), styleCounts_.end(),
-                              [&](const auto& c) { return c.first == style; });
-    if (found == styleCounts_.end()) {
-      styleCounts_.emplace_back(style, by);
-    } else {
-      found->second += by;
-    }
-  };
-  if (!frameBuilt_ && row == 0) styleCounts_.clear();
+  if (!frameBuilt_ && row == 0) {
+    styleCounts_.clear();
+    keyCount_.fill(kNoCount);
+  }
   Frame& frame = *frame_;
   for (int col = 0; col < Screen::kCols; ++col) {
     const int index = row * Screen::kCols + col;
     const Cell& from = model.at(row + 1, col + 1);
     if (frameBuilt_ && from == frame.read[index]) continue;
     frame.read[index] = from;
-    StyledGlyph read{strings_.glyphs.shown(from.ch), styleOf(from, depth_)};
-    // PC black on a terminal whose own background is black: the terminal's own, which clears paint.
-    if (read.style.background == blackBackground_) read.style.background = -1;
     StyledGlyph& cell = frame.cells[index];
-    // Most cells of a row whose stamp moved are as they were: only a changed style moves the counts.
-    if (frameBuilt_ && read.style == cell.style) {
-      cell.glyph = read.glyph;
-      continue;
+    cell.glyph = strings_.glyphs.shown(from.ch);
+    // The style is the colours' and blink's alone: each of their 256 combinations is looked up once.
+    const int key = (from.fg & 15) | (from.bg & 7) << 4 | (from.blink ? 128 : 0);
+    std::uint8_t counted = keyCount_[key];
+    if (counted == kNoCount) {
+      CellStyle style = styleOf(from, depth_);
+      // PC black on a terminal whose own background is black: the terminal's own, which clears paint.
+      if (style.background == blackBackground_) style.background = -1;
+      auto found = std::find_if(styleCounts_.begin(), styleCounts_.end(),
+                                [&](const auto& c) { return c.first == style; });
+      if (found == styleCounts_.end()) found = styleCounts_.insert(found, {style, 0});
+      counted = keyCount_[key] = static_cast<std::uint8_t>(found - styleCounts_.begin());
     }
-    if (frameBuilt_) count(cell.style, -1);
-    cell = read;
-    count(cell.style, 1);
+    // Most cells of a row whose stamp moved are as they were: only a changed style moves the counts.
+    if (frameBuilt_) {
+      if (frame.counted[index] == counted) continue;
+      --styleCounts_[frame.counted[index]].second;
+    }
+    frame.counted[index] = counted;
+    cell.style = styleCounts_[counted].first;
+    ++styleCounts_[counted].second;
   }
   stamps_[row] = model.rowStamp(row + 1);
 }

@@ -92,6 +92,9 @@ class FrameWriter {
   bool frameBuilt_ = false;
   std::array<std::uint64_t, Screen::kRows> stamps_{};
   std::vector<std::pair<CellStyle, int>> styleCounts_;  // how many cells of the frame have each style
+  // By a cell's colours and blink: where their style is counted; kNoCount before a cell had them.
+  static constexpr std::uint8_t kNoCount = 255;
+  std::array<std::uint8_t, 256> keyCount_{};
   // What trying orders records, kept from update to update so that it allocates only while it grows.
   std::vector<std::pair<int, StyledGlyph>> undo_, painted_, bestPainted_;
   int blackBackground_;  // the colour drawn as the terminal's own background, else kColourUnknown
