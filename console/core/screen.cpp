@@ -16,6 +16,22 @@ std::uint64_t Screen::freshStamp() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+void Screen::copyFrom(const Screen& other) {
+  for (int row = 0; row < kRows; ++row) {
+    if (stamps_.of[row] == other.stamps_.of[row]) continue;
+    std::copy_n(other.cells_.begin() + row * kCols, kCols, cells_.begin() + row * kCols);
+    stamps_.of[row] = other.stamps_.of[row];
+  }
+  fg_ = other.fg_;
+  bg_ = other.bg_;
+  border_ = other.border_;
+  row_ = other.row_;
+  col_ = other.col_;
+  cursorVisible_ = other.cursorVisible_;
+  insertCursor_ = other.insertCursor_;
+  scrolls_ = other.scrolls_;
+}
+
 void Screen::stampRows(int first, int last) {
   for (int row = first; row <= last; ++row) stamps_.of[row - 1] = freshStamp();
 }

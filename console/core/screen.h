@@ -61,6 +61,10 @@ class Screen {
   // copy keeps the stamps of what it copied. Drawing reads only the rows whose stamps moved.
   std::uint64_t rowStamp(int row) const { return stamps_.of[row - 1]; }
 
+  // Becomes a copy of `other`, the same as assigning it; only the rows whose stamps differ are copied, as
+  // the others hold what they held when they were copied.
+  void copyFrom(const Screen& other);
+
   // Counts every scroll of the text window; the line editor uses it to follow its line's start.
   std::uint64_t scrollCount() const { return scrolls_; }
 

@@ -24,7 +24,7 @@ TerminalScreen::~TerminalScreen() {
 }
 
 void TerminalScreen::present(const Screen& model) {
-  model_ = model;
+  model_.copyFrom(model);  // mostly a row or two: only the rows that changed are copied
   haveModel_ = true;
   if (tooSmall_ || finished_) return;
   session_->write(writer_.update(model));

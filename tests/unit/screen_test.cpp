@@ -234,5 +234,31 @@ TEST(ScreenModel, EveryChangeOfARowMovesItsStampAndNothingElseDoes) {
   EXPECT_EQ(one, two);
 }
 
+TEST(ScreenModel, CopyingFromAScreenMakesItTheSameWhicheverOfTheTwoChanged) {
+  // Only rows whose stamps differ are copied: a change on either side must still be undone or taken.
+  Screen source, copy;
+  source.setForeground(12);
+  source.moveCursor(5, 9);
+  source.writeText("pale ale");
+  source.setCursorVisible(false);
+  source.setInsertCursor(true);
+  copy.copyFrom(source);
+  EXPECT_EQ(copy, source);
+  const std::uint64_t untouched = copy.rowStamp(1);
+  source.at(7, 2).ch = 'x';  // the source changed
+  copy.copyFrom(source);
+  EXPECT_EQ(copy, source);
+  EXPECT_EQ(copy.rowStamp(1), untouched);
+  copy.at(5, 9).ch = 'q';  // the copy changed on its own
+  copy.at(25, 80).bg = 3;
+  copy.copyFrom(source);
+  EXPECT_EQ(copy, source);
+  source.moveCursor(24, 1);  // every row of the window moves
+  source.newline();
+  copy.copyFrom(source);
+  EXPECT_EQ(copy, source);
+  EXPECT_EQ(copy.scrollCount(), source.scrollCount());
+}
+
 }  // namespace
 }  // namespace con
