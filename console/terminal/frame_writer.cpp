@@ -498,7 +498,7 @@ void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
   }
   moveTo(drawing, CursorPlace{row, col});
   const StyledGlyph& wanted = frame_.cells[index];
-  const std::string change = writer_.sgr_.change(pen, wanted.style, frame_.inkUnseen(index));
+  const std::string& change = writer_.sgr_.change(pen, wanted.style, frame_.inkUnseen(index));
   if (!change.empty()) {  // most cells keep the pen of the one before
     drawing.bytes += change;
     drawing.after.set = strings_.glyphs.setAfter(change, drawing.after.set);

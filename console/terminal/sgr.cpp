@@ -74,8 +74,45 @@ Sgr::Sgr(const TerminalStrings& strings, ColourDepth depth)
       makeForeground_(strings.foreground),
       makeBackground_(strings.background) {}
 
-std::string Sgr::change(PenStyle& pen, const CellStyle& wanted, bool inkUnseen) const {
-  if (keeps(pen, wanted, inkUnseen)) return {};
+namespace {
+
+// A style in 21 bits; false for colours outside what they can hold.
+bool packStyle(const CellStyle& style, std::uint64_t& into) {
+  constexpr int kLeast = kColourUnknown, kMost = 511 + kColourUnknown;
+  if (style.foreground < kLeast || style.foreground > kMost || style.background < kLeast ||
+      style.background > kMost) {
+    return false;
+  }
+  into = into << 9 | static_cast<std::uint64_t>(style.foreground - kLeast);
+  into = into << 9 | static_cast<std::uint64_t>(style.background - kLeast);
+  into = into << 3 | (style.bold ? 4u : 0u) | (style.blink ? 2u : 0u) | (style.reverse ? 1u : 0u);
+  return true;
+}
+
+}  // namespace
+
+const std::string& Sgr::change(PenStyle& pen, const CellStyle& wanted, bool inkUnseen) const {
+  static const std::string kNone;
+  if (keeps(pen, wanted, inkUnseen)) return kNone;
+  std::uint64_t asked = (pen.known ? 2u : 0u) | (inkUnseen ? 1u : 0u);
+  if (!packStyle(pen.style, asked) || !packStyle(wanted, asked)) {
+    Made& spare = made_[0];
+    spare.asked = ~std::uint64_t{0};
+    spare.bytes = made(pen, wanted, inkUnseen);
+    return spare.bytes;
+  }
+  Made& slot = made_[(asked * 0x9e3779b97f4a7c15u) >> 58];
+  if (slot.asked != asked) {
+    slot.bytes = made(pen, wanted, inkUnseen);
+    slot.after = pen.style;
+    slot.asked = asked;
+  }
+  pen.style = slot.after;
+  pen.known = true;
+  return slot.bytes;
+}
+
+std::string Sgr::made(PenStyle& pen, const CellStyle& wanted, bool inkUnseen) const {
   // Turning attributes off alone keeps the colours; the reset always works, but takes them with it. Where
   // nothing goes off, the reset cannot be shorter.
   const bool turnsOff = (pen.style.bold && !wanted.bold && !inkUnseen) ||

@@ -2,6 +2,8 @@
 // terminal from the style it writes in to the one the next glyph needs, the shortest way it offers.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,8 +27,9 @@ class Sgr {
   Sgr(const TerminalStrings& strings, ColourDepth depth);
 
   // The bytes that give `pen` the style `wanted`, and `pen` then has it. With `inkUnseen` the cell to be
-  // drawn shows no foreground (a blank), so the pen's foreground and bold are left as they are.
-  std::string change(PenStyle& pen, const CellStyle& wanted, bool inkUnseen = false) const;
+  // drawn shows no foreground (a blank), so the pen's foreground and bold are left as they are. The bytes
+  // stay as they are until the next change is asked for.
+  const std::string& change(PenStyle& pen, const CellStyle& wanted, bool inkUnseen = false) const;
   // Whether `pen` draws `wanted` as it is: the change would be "".
   static bool keeps(const PenStyle& pen, const CellStyle& wanted, bool inkUnseen) {
     return pen.known && pen.style.background == wanted.background && pen.style.blink == wanted.blink &&
@@ -39,6 +42,7 @@ class Sgr {
   CellStyle afterReset() const;
 
  private:
+  std::string made(PenStyle& pen, const CellStyle& wanted, bool inkUnseen) const;
   std::optional<std::string> switchFrom(CellStyle& style, const CellStyle& wanted, bool inkUnseen,
                                         bool withReset) const;
   const std::string& foreground(int colour) const;
@@ -51,6 +55,14 @@ class Sgr {
   std::function<std::string(int)> makeForeground_, makeBackground_;
   // Each colour's string by its number, made the first time it is needed ("" not yet).
   mutable std::vector<std::string> foregrounds_, backgrounds_;
+  // Changes made before, by what they were asked: orders are weighed by many of the same few changes.
+  struct Made {
+    std::uint64_t asked = ~std::uint64_t{0};
+    CellStyle after;
+    std::string bytes;
+  };
+  static constexpr std::size_t kMadeSlots = 64;
+  mutable std::array<Made, kMadeSlots> made_;
 };
 
 }  // namespace con::term
