@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace con::term {
@@ -17,6 +20,15 @@ constexpr int kInsertCursorShape = 5;  // a blinking bar, so typing over and ins
 // no-break space at code 255).
 bool withoutInk(char32_t glyph) {
   return glyph == U' ' || glyph == U'\u00a0';
+}
+
+// Whether two cells are the same, compared as the four bytes they are: most cells of a row read again are.
+bool sameCell(const Cell& a, const Cell& b) {
+  static_assert(sizeof(Cell) == sizeof(std::uint32_t) && std::has_unique_object_representations_v<Cell>);
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
 }
 
 bool hasAttributes(const CellStyle& style) {
@@ -245,7 +257,7 @@ void FrameWriter::refreshRow(const Screen& model, int row) {
   for (int col = 0; col < Screen::kCols; ++col) {
     const int index = row * Screen::kCols + col;
     const Cell& from = model.at(row + 1, col + 1);
-    if (frameBuilt_ && from == frame.read[index]) continue;
+    if (frameBuilt_ && sameCell(from, frame.read[index])) continue;
     frame.read[index] = from;
     StyledGlyph& cell = frame.cells[index];
     cell.glyph = strings_.glyphs.shown(from.ch);
@@ -437,6 +449,8 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
                                                                 const std::vector<int>& order,
                                                                 std::size_t bound) {
   Drawing drawing{{}, start};
+  // A few bytes a cell: the bytes grow without being moved again and again.
+  drawing.bytes.reserve(2 * order.size() + 64);
   // What the rest of the order costs at least, to give it up early: a byte for each cell that differs
   // where no row-end clear can reach (only its own glyph, or writing through, changes such a cell). Every
   // order holds the same cells and starts on the same canvas: they are found once.
