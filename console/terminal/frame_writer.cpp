@@ -384,6 +384,7 @@ std::vector<std::vector<int>> FrameWriter::candidateOrders(const TerminalState& 
 std::vector<FrameWriter::StyleGroup> FrameWriter::styleGroups(const std::vector<int>& changed,
                                                               const Frame& frame) const {
   std::vector<StyleGroup> groups;
+  std::size_t last = 0;  // most cells are in the group of the one before
   for (const int index : changed) {
     CellStyle style = frame.cells[index].style;
     const bool inkUnseen = frame.inkUnseen(index);
@@ -391,11 +392,12 @@ std::vector<FrameWriter::StyleGroup> FrameWriter::styleGroups(const std::vector<
       style.foreground = kColourUnknown;
       style.bold = false;
     }
-    auto found = std::find_if(groups.begin(), groups.end(), [&](const StyleGroup& g) {
-      return g.inkUnseen == inkUnseen && g.style == style;
-    });
-    if (found == groups.end()) found = groups.insert(groups.end(), StyleGroup{style, inkUnseen, {}});
-    found->cells.push_back(index);
+    auto same = [&](const StyleGroup& g) { return g.inkUnseen == inkUnseen && g.style == style; };
+    if (last >= groups.size() || !same(groups[last])) {
+      last = static_cast<std::size_t>(std::find_if(groups.begin(), groups.end(), same) - groups.begin());
+      if (last == groups.size()) groups.push_back(StyleGroup{style, inkUnseen, {}});
+    }
+    groups[last].cells.push_back(index);
   }
   return groups;
 }
