@@ -59,6 +59,9 @@ struct FrameWriter::Frame {
   // drawn exactly. -1: none.
   int exactCell = -1;
   std::array<BlankTail, Screen::kRows> blankTails;
+  // By row: the columns [first, second) read again this update; every column where the row is compared
+  // whole (the rows of the cell under the cursor, before and now).
+  std::array<std::pair<int, int>, Screen::kRows> readSpans;
 
   // Whether the terminal showing `shown` at `index` must be changed to show this frame's cell. A blank
   // shows its background, and blink (which some terminals show as a bright background).
@@ -190,7 +193,7 @@ std::string FrameWriter::update(const Screen& model) {
   const Frame& frame = *frame_;
   std::vector<int> changed;
   if (shownValid_) {
-    changed = changedCells(rows);
+    changed = changedCells(rows, false);
     const bool cursorSame = frame.visibility == visibility_ &&
                             (!hasCursorShape() || frame.insert == insertShape_) &&
                             (!frame.cursor || state_.cursor == *frame.cursor);
@@ -207,7 +210,7 @@ std::string FrameWriter::update(const Screen& model) {
     shown_.assign(kCells, StyledGlyph{});
     std::vector<int> every(Screen::kRows);
     for (int row = 0; row < Screen::kRows; ++row) every[row] = row;
-    changed = changedCells(every);
+    changed = changedCells(every, true);
   }
   Drawing drawing = cheapestDrawing(start, changed, frame, fromBlank);
   out += drawing.bytes;
@@ -238,6 +241,7 @@ std::vector<int> FrameWriter::refreshFrame(const Screen& model) {
   for (int row = 0; row < Screen::kRows; ++row) {
     const bool moved = !frameBuilt_ || model.rowStamp(row + 1) != stamps_[row];
     if (moved) refreshRow(model, row);
+    if (row == oldExactRow || row == exactRow) frame.readSpans[row] = {0, Screen::kCols};
     if (moved || row == oldExactRow || row == exactRow) {
       findBlankTail(row);
       rows.push_back(row);
@@ -254,10 +258,15 @@ void FrameWriter::refreshRow(const Screen& model, int row) {
     keyCount_.fill(kNoCount);
   }
   Frame& frame = *frame_;
+  auto& [first, last] = frame.readSpans[row];
+  first = Screen::kCols;
+  last = 0;
   for (int col = 0; col < Screen::kCols; ++col) {
     const int index = row * Screen::kCols + col;
     const Cell& from = model.at(row + 1, col + 1);
     if (frameBuilt_ && sameCell(from, frame.read[index])) continue;
+    first = std::min(first, col);
+    last = col + 1;
     frame.read[index] = from;
     StyledGlyph& cell = frame.cells[index];
     cell.glyph = strings_.glyphs.shown(from.ch);
@@ -311,13 +320,30 @@ CellStyle FrameWriter::commonStyle() const {
       ->first;
 }
 
-// The cells of `rows` whose look on the terminal is not the frame's, in reading order.
-std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows) const {
+// The cells of `rows` whose look on the terminal is not the frame's, in reading order. An update leaves
+// every cell looking as the frame has it but the bottom-right cell where it cannot be drawn: unless
+// `wholeRows`, only the cells read again and that one are compared, and the rows of the cell under the
+// cursor whole.
+std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows, bool wholeRows) const {
   std::vector<int> changed;
-  for (const int row : rows) {
-    for (int index = row * Screen::kCols; index < (row + 1) * Screen::kCols; ++index) {
-      if (frame_->differs(index, shown_[index])) changed.push_back(index);
+  const Frame& frame = *frame_;
+  auto compare = [&](int row, int from, int to) {
+    for (int index = row * Screen::kCols + from; index < row * Screen::kCols + to; ++index) {
+      if (frame.differs(index, shown_[index])) changed.push_back(index);
     }
+  };
+  const int cornerRow = lines_ - 1, cornerCol = cols_ - 1;
+  for (const int row : rows) {
+    if (wholeRows) {
+      compare(row, 0, Screen::kCols);
+      continue;
+    }
+    const auto [first, last] = frame.readSpans[row];
+    const bool corner =
+        row == cornerRow && cornerCol < Screen::kCols && (cornerCol < first || cornerCol >= last);
+    if (corner && cornerCol < first) compare(row, cornerCol, cornerCol + 1);
+    compare(row, first, last);
+    if (corner && cornerCol >= last) compare(row, cornerCol, cornerCol + 1);
   }
   return changed;
 }

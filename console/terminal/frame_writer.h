@@ -60,7 +60,7 @@ class FrameWriter {
   void refreshRow(const Screen& model, int row);
   void findBlankTail(int row);
   CellStyle commonStyle() const;
-  std::vector<int> changedCells(const std::vector<int>& rows) const;
+  std::vector<int> changedCells(const std::vector<int>& rows, bool wholeRows) const;
   Drawing cheapestDrawing(const TerminalState& start, const std::vector<int>& changed, const Frame& frame,
                           bool fromBlank);
   std::vector<std::vector<int>> candidateOrders(const TerminalState& start, const std::vector<int>& changed,
