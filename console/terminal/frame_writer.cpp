@@ -371,15 +371,20 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
     // An order whose bytes alone weigh what the best does cannot win: it is left half painted.
     std::optional<Drawing> drawing =
         painter.paint(start, order, bestScore == std::string::npos ? bestScore : (bestScore + 3) / 4);
-    canvas.undo(&painted);
-    if (!drawing) continue;
-    PenStyle after = drawing->after.pen;
-    const std::size_t score = 4 * drawing->bytes.size() + 3 * sgr_.change(after, common).size();
-    if (score < bestScore) {
-      bestScore = score;
-      best = std::move(*drawing);
-      bestPainted.swap(painted);
+    std::size_t score = std::string::npos;
+    if (drawing) {
+      PenStyle after = drawing->after.pen;
+      score = 4 * drawing->bytes.size() + 3 * sgr_.change(after, common).size();
     }
+    // Only the best so far needs what it painted kept.
+    if (score >= bestScore) {
+      canvas.undo();
+      continue;
+    }
+    canvas.undo(&painted);
+    bestScore = score;
+    best = std::move(*drawing);
+    bestPainted.swap(painted);
   }
   canvas.redo(bestPainted);
   canvas.keep();
