@@ -13,33 +13,15 @@
 #include "console/core/file_system.h"
 #include "console/core/text_file.h"
 #include "console/testing/headless_terminal.h"
+#include "console/testing/memory_reader.h"
 
 namespace {
-
-class MemoryHandle final : public con::FileHandle {
- public:
-  explicit MemoryHandle(std::string bytes) : bytes_(std::move(bytes)) {}
-  con::Transfer read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, bytes_.size() - pos_);
-    std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    return {n};
-  }
-  con::Transfer write(std::string_view) override {
-    return {0, con::fileFailure(EBADF, con::FileStep::Write)};
-  }
-  std::optional<con::device::Failure> close() override { return std::nullopt; }
-
- private:
-  std::string bytes_;
-  std::size_t pos_ = 0;
-};
 
 class MemoryFiles final : public con::FileSystem {
  public:
   explicit MemoryFiles(std::string bytes) : bytes_(std::move(bytes)) {}
   con::OpenResult open(const std::string&, con::FileMode) override {
-    return {std::make_unique<MemoryHandle>(bytes_)};
+    return {std::make_unique<con::testing::MemoryReader>(bytes_)};
   }
   bool isDirectory(const std::string&) override { return false; }
   con::StageResult stage(const std::string&) override {

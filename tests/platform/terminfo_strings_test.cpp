@@ -14,6 +14,20 @@
 namespace con::term {
 namespace {
 
+// The strings the frame writer gets for `term` (UTF-8, a line feed that only moves down), or nothing where
+// the type is not installed here.
+std::optional<TerminalStrings> stringsOf(const char* term) {
+  ::setenv("TERM", term, 1);
+  if (!loadDescription(STDOUT_FILENO)) {
+    std::printf("terminal type %s is not installed here; its case is left out\n", term);
+    return std::nullopt;
+  }
+  std::optional<TerminalStrings> strings = describedStrings(describedDepth(), true, true);
+  unloadDescription();
+  EXPECT_TRUE(strings.has_value()) << term << " is installed but gives no strings";
+  return strings;
+}
+
 TEST(TerminfoStrings, AttributesGoOffAloneOnlyWhereTheDescriptionIsPlainSgr) {
   struct Case {
     const char* term;
@@ -26,14 +40,8 @@ TEST(TerminfoStrings, AttributesGoOffAloneOnlyWhereTheDescriptionIsPlainSgr) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    ::setenv("TERM", c.term, 1);
-    if (!loadDescription(STDOUT_FILENO)) {
-      std::printf("terminal type %s is not installed here; its case is left out\n", c.term);
-      continue;
-    }
-    const std::optional<TerminalStrings> strings = describedStrings(describedDepth(), true, true);
-    unloadDescription();
-    ASSERT_TRUE(strings.has_value());
+    const std::optional<TerminalStrings> strings = stringsOf(c.term);
+    if (!strings) continue;
     EXPECT_EQ(strings->boldOff, c.offAlone ? "\x1b[22m" : "");
     EXPECT_EQ(strings->blinkOff, c.offAlone ? "\x1b[25m" : "");
     EXPECT_EQ(strings->reverseOff, c.offAlone ? "\x1b[27m" : "");
@@ -89,14 +97,8 @@ TEST(TerminfoStrings, MotionsAreFormattedAsTheDescriptionSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    ::setenv("TERM", c.term, 1);
-    if (!loadDescription(STDOUT_FILENO)) {
-      std::printf("terminal type %s is not installed here; its case is left out\n", c.term);
-      continue;
-    }
-    const std::optional<TerminalStrings> strings = describedStrings(describedDepth(), true, true);
-    unloadDescription();
-    ASSERT_TRUE(strings.has_value());
+    const std::optional<TerminalStrings> strings = stringsOf(c.term);
+    if (!strings) continue;
     EXPECT_EQ(strings->cursorTo(0, 0), c.corner);
     EXPECT_EQ(strings->cursorTo(4, 9), c.inside);
     EXPECT_EQ(strings->cursorTo(99, 199), c.far);

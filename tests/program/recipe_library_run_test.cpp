@@ -19,6 +19,7 @@
 #include "console/system/system_files.h"
 #include "console/system/system_workers.h"
 #include "console/testing/headless_terminal.h"
+#include "console/testing/memory_reader.h"
 #include "formulator/beer_xml.h"
 #include "formulator/formulator.h"
 #include "formulator/recipe_files.h"
@@ -312,7 +313,7 @@ class MemoryFiles final : public con::FileSystem {
     const auto found = files.find(name);
     if (mode != con::FileMode::Input || found == files.end())
       return {nullptr, con::fileFailure(ENOENT, con::FileStep::OpenInput)};
-    return {std::make_unique<Reader>(found->second)};
+    return {std::make_unique<con::testing::MemoryReader>(found->second)};
   }
   bool isDirectory(const std::string&) override { return false; }
   con::StageResult stage(const std::string& name) override { return {std::make_unique<Staged>(*this, name)}; }
@@ -324,24 +325,6 @@ class MemoryFiles final : public con::FileSystem {
   }
 
  private:
-  class Reader final : public con::FileHandle {
-   public:
-    explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}
-    con::Transfer read(char* buffer, std::size_t size) override {
-      const std::size_t n = std::min(size, bytes_.size() - at_);
-      std::memcpy(buffer, bytes_.data() + at_, n);
-      at_ += n;
-      return {n};
-    }
-    con::Transfer write(std::string_view) override {
-      return {0, con::fileFailure(EBADF, con::FileStep::Write)};
-    }
-    std::optional<con::device::Failure> close() override { return std::nullopt; }
-
-   private:
-    std::string bytes_;
-    std::size_t at_ = 0;
-  };
   class Staged final : public con::StagedFile {
    public:
     Staged(MemoryFiles& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
