@@ -1,8 +1,9 @@
 // What the real terminal costs: the programs run on a pseudo-terminal of 80 x 25, side by side in one run
 // with two menu programs of the same kind (dialog and whiptail), and we count the bytes they write per list
 // move, the bytes the guide writes to turn a page of its recipe list against the text that changed, the
-// CPU they use while waiting for a key, how soon the first frame is out and a key answered, and their
-// memory. A program that dies or never reaches its ready screen fails the measurement.
+// CPU they use while waiting for a key (and per list move, beside a loop that only answers keys), how soon
+// the first frame is out and a key answered, and their memory. A program that dies or never reaches its ready
+// screen fails the measurement.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -51,6 +52,8 @@ std::vector<std::string> menuOf(const char* program) {
 const Program kGuide{"keldrim", {BENCH_GUIDE}, "Tunvale", "continue:"};
 const Program kFormulator{"kavrolin", {BENCH_FORMULATOR}, "quit)", "quit)"};
 const Program kProbe{"probe", {BENCH_PROBE}, "ready", "ready"};
+// Waits for a key, reads it and writes 22 bytes back, nothing else: what a key costs at the least.
+const Program kFloor{"floor (poll, read, 22 B write)", {BENCH_FLOOR}, "ready", "ready"};
 const Program kDialog{"dialog", menuOf("/usr/bin/dialog"), "number 12", "number 12"};
 const Program kWhiptail{"whiptail", menuOf("/usr/bin/whiptail"), "number 12", "number 12"};
 
@@ -596,7 +599,7 @@ int main() {
   std::vector<double> ourLatency, dialogLatency;
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     const std::string movesName = std::string("bytes per list move, ") + term;
-    Moves ours, dialog, whiptail;
+    Moves ours, dialog, whiptail, keyFloor;
     {
       Run run(kFormulator, folder.path(), term);
       std::optional<Idle> listIdle;
@@ -622,6 +625,16 @@ int main() {
       if (program == &kDialog && term == std::string("xterm-256color"))
         dialogParts = residentByMapping(run.pid());
     }
+    // The same keys on a loop that does nothing but answer them.
+    std::string floorWrong = "never ready";
+    {
+      Run run(kFloor, folder.path(), term);
+      if (run.readUntil(kFloor.ready)) {
+        run.readUntilQuiet(200ms);
+        move(run, keyFloor);
+        floorWrong = run.alive() ? keyFloor.wrong : "died";
+      }
+    }
     if (ours.bytes.empty() || dialog.bytes.empty() || whiptail.bytes.empty()) continue;
     for (auto [program, moves] :
          {std::pair{"kavrolin", &ours}, std::pair{"dialog", &dialog}, std::pair{"whiptail", &whiptail}}) {
@@ -634,6 +647,14 @@ int main() {
                       "<= x0.30 of dialog's", judged(mine <= 0.3 * theirs)});
       rows.push_back({std::string("CPU per list move, ") + term + " (median)", "dialog",
                       format(theirs, "us", 0), "for reference", Verdict::Reference});
+      // Only beside the figure: a floor that could not be measured says why but fails nothing.
+      if (floorWrong.empty() && keyFloor.cpuMicros.empty()) floorWrong = "no CPU time read";
+      const double least = floorWrong.empty() ? median(keyFloor.cpuMicros) : 0;
+      rows.push_back({std::string("CPU per list move, ") + term + " (median)", kFloor.name,
+                      floorWrong.empty()
+                          ? format(least, "us", 0) + ", x" + ratioText(least, theirs) + " dialog"
+                          : floorWrong,
+                      "for reference", Verdict::Reference});
     }
     const double most = *std::max_element(ours.bytes.begin(), ours.bytes.end());
     const double mid = median(ours.bytes);
@@ -786,12 +807,12 @@ int main() {
   }
 
   bool failed = false;
-  std::printf("\n%-46s %-22s %-44s %-22s %s\n", "measurement", "program", "measured", "goal", "");
+  std::printf("\n%-46s %-30s %-44s %-22s %s\n", "measurement", "program", "measured", "goal", "");
   for (const Row& row : rows) {
     const char* verdict = row.verdict == Verdict::Met      ? "met"
                           : row.verdict == Verdict::Missed ? "MISSED"
                                                            : "";
-    std::printf("%-46s %-22s %-44s %-22s %s\n", row.measurement.c_str(), row.program.c_str(),
+    std::printf("%-46s %-30s %-44s %-22s %s\n", row.measurement.c_str(), row.program.c_str(),
                 row.measured.c_str(), row.goal.c_str(), verdict);
     failed = failed || row.verdict == Verdict::Missed;
   }
