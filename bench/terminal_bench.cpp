@@ -63,11 +63,11 @@ const char* kUp = "\x1bOA";
 // A program on its own pseudo-terminal, run in a scratch folder holding the data files.
 class Run {
  public:
-  Run(const Program& program, const std::filesystem::path& folder, const char* term = "tmux-256color") {
+  Run(const Program& program, const std::filesystem::path& folder, const char* term = "tmux-256color")
+      : start_(Clock::now()) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
-    start_ = Clock::now();
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       ::setenv("TERM", term, 1);
@@ -197,7 +197,7 @@ std::optional<long> statusKiB(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
   }
   return std::nullopt;
 }
@@ -707,6 +707,7 @@ int main() {
                     std::to_string(redrawn) + " in " + std::to_string(turns.size()) + " turns",
                     "for reference", Verdict::Reference});
     std::vector<double> cpu;
+    cpu.reserve(turns.size());
     for (const PageTurn& turn : turns) cpu.push_back(turn.cpuMicros);
     const std::vector<double> lessCpu = lessPageTurns(folder.path(), term);
     const std::string cpuName = std::string("CPU per recipe page turn, ") + term + " (median)";
