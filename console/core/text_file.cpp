@@ -336,13 +336,24 @@ std::string TextFile::readLine() {
   requireInput();
   if (peek() == kEnd) fail(ErrorNumber::kInputPastEnd, kNothingLeft);
   std::string line;
-  for (int ch = take(); ch != kEnd; ch = take()) {
-    if (ch == '\r') {
-      if (peek() == '\n') advance();
-      break;
+  // The line's bytes are taken a buffer's run at a time, up to its CR or a Ctrl+Z.
+  while (peek() != kEnd) {
+    const char* const from = buffer_.data() + pos_;
+    const char* const end = buffer_.data() + len_;
+    const char* stop = from;
+    while (stop != end && *stop != '\r' && *stop != kCtrlZ) {
+      if (*stop == '\n') ++line_;  // a bare LF stays in the line
+      ++stop;
     }
-    line.push_back(static_cast<char>(ch));  // a bare LF stays in the line
+    line.append(from, stop);
+    pos_ += static_cast<std::size_t>(stop - from);
     limitLength(line.size(), kLine);
+    if (stop == end) continue;
+    if (*stop == '\r') {
+      advance();
+      if (peek() == '\n') advance();
+    }
+    break;
   }
   return line;
 }

@@ -45,7 +45,7 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
   best.absolute = true;
   best.length = cursorToLength(to.row, to.col);
   if (!from.known()) return best;
-  std::optional<std::size_t> vertical;
+  std::size_t vertical = std::string::npos;
   Motion::Vertical verticalWay = Motion::Vertical::None;
   if (to.row == from.row) {
     vertical = 0;
@@ -56,28 +56,35 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
     }
     const std::string& step = to.row > from.row ? down_ : up_;
     const std::size_t steps = step.size() * static_cast<std::size_t>(std::abs(to.row - from.row));
-    if (!step.empty() && steps < best.length && (!vertical || steps < *vertical)) {
+    if (!step.empty() && steps < best.length && steps < vertical) {
       vertical = steps;
       verticalWay = Motion::Vertical::Steps;
     }
   }
-  if (!vertical || *vertical >= best.length) return best;
-  auto offer = [&](std::optional<Motion> rest, std::size_t before, bool viaReturn) {
-    if (!rest || before + rest->length >= best.length) return;
-    best = *rest;
-    best.length += before;
+  if (vertical >= best.length) return best;
+  auto offer = [&](const AlongWay& rest, std::size_t before, int fromCol, bool viaReturn) {
+    if (rest.along == kNoWay || before + rest.length >= best.length) return;
+    best.length = before + rest.length;
+    best.absolute = false;
     best.vertical = verticalWay;
     best.viaReturn = viaReturn;
-    best.origin = from;
-    best.target = to;
+    best.along = rest.along;
+    if (rest.along == Motion::Along::Through) {
+      best.row = to.row;
+      best.from = fromCol;
+      best.to = to.col;
+    } else {
+      best.row = -1;
+      best.from = best.to = 0;
+    }
   };
   // Along the row from the cursor's column, or from the first column after a carriage return. Each is
   // weighed only within what could still win.
-  offer(alongRow(from.col, to.row, to.col, passable, best.length - *vertical), *vertical, false);
+  offer(alongRow(from.col, to.row, to.col, passable, best.length - vertical), vertical, from.col, false);
   // From the first column already, a carriage return would only add to the same way.
-  const std::size_t viaReturn = *vertical + carriageReturn_.size();
+  const std::size_t viaReturn = vertical + carriageReturn_.size();
   if (!carriageReturn_.empty() && from.col != 0 && viaReturn < best.length) {
-    offer(alongRow(0, to.row, to.col, passable, best.length - viaReturn), viaReturn, true);
+    offer(alongRow(0, to.row, to.col, passable, best.length - viaReturn), viaReturn, 0, true);
   }
   return best;
 }
@@ -108,24 +115,19 @@ void CursorMotion::append(std::string& out, const Motion& motion, const Passable
 }
 
 // Along `row` from column `fromCol` to `col`: an absolute column, steps left, or the cells in between
-// written again where they may be. Nothing when there is no way. Writing through stops at `within` bytes:
+// written again where they may be. `kNoWay` when there is none. Writing through stops at `within` bytes:
 // a way that long is of no use to the caller.
-std::optional<Motion> CursorMotion::alongRow(int fromCol, int row, int col, const PassableCells* passable,
-                                             std::size_t within) const {
-  if (fromCol == col) return Motion{};
-  std::optional<Motion> best;
-  auto offer = [&best](Motion::Along along, std::size_t length) {
-    if (best && length >= best->length) return;
-    best = Motion{};
-    best->along = along;
-    best->length = length;
-  };
-  if (makeColumnTo_) offer(Motion::Along::ColumnTo, columnToLength(col));
+CursorMotion::AlongWay CursorMotion::alongRow(int fromCol, int row, int col, const PassableCells* passable,
+                                              std::size_t within) const {
+  if (fromCol == col) return AlongWay{Motion::Along::None, 0};
+  AlongWay best{kNoWay, std::string::npos};
+  if (makeColumnTo_) best = AlongWay{Motion::Along::ColumnTo, columnToLength(col)};
   if (col < fromCol && !left_.empty()) {
-    offer(Motion::Along::Left, left_.size() * static_cast<std::size_t>(fromCol - col));
+    const std::size_t length = left_.size() * static_cast<std::size_t>(fromCol - col);
+    if (length < best.length) best = AlongWay{Motion::Along::Left, length};
   }
   if (col > fromCol && passable != nullptr) {
-    const std::size_t bound = std::min(best ? best->length : std::string::npos, within);
+    const std::size_t bound = std::min(best.length, within);
     std::size_t length = 0;
     for (int c = fromCol; c < col; ++c) {
       const std::optional<char32_t> glyph = passable->glyphToPass(row, c);
@@ -133,15 +135,16 @@ std::optional<Motion> CursorMotion::alongRow(int fromCol, int row, int col, cons
       length += utf8Length(*glyph);
       if (length >= bound) return best;
     }
-    offer(Motion::Along::Through, length);
-    best->row = row;
-    best->from = fromCol;
-    best->to = col;
+    best = AlongWay{Motion::Along::Through, length};
   }
   return best;
 }
 
 std::size_t CursorMotion::cursorToLength(int row, int col) const {
+  if (const std::size_t known =
+          formattedLength(row < Screen::kRows && col < Screen::kCols ? row * Screen::kCols + col : -1)) {
+    return known;
+  }
   std::string made;
   const bool inModel = row < Screen::kRows && col < Screen::kCols;
   const auto text = formattedOnce(
@@ -150,6 +153,7 @@ std::size_t CursorMotion::cursorToLength(int row, int col) const {
 }
 
 std::size_t CursorMotion::rowToLength(int row) const {
+  if (const std::size_t known = formattedLength(row < Screen::kRows ? kCells + row : -1)) return known;
   std::string made;
   const auto text = formattedOnce(
       row < Screen::kRows ? kCells + row : -1, [&] { return makeRowTo_(row); }, made);
@@ -157,6 +161,9 @@ std::size_t CursorMotion::rowToLength(int row) const {
 }
 
 std::size_t CursorMotion::columnToLength(int col) const {
+  if (const std::size_t known = formattedLength(col < Screen::kCols ? kCells + Screen::kRows + col : -1)) {
+    return known;
+  }
   std::string made;
   const auto text = formattedOnce(
       col < Screen::kCols ? kCells + Screen::kRows + col : -1, [&] { return makeColumnTo_(col); }, made);
@@ -183,6 +190,11 @@ void CursorMotion::appendColumnTo(std::string& out, int col) const {
   const auto text = formattedOnce(
       col < Screen::kCols ? kCells + Screen::kRows + col : -1, [&] { return makeColumnTo_(col); }, made);
   out += text ? *text : std::string_view(made);
+}
+
+// The length of an entry's text where the table has it already, else 0.
+std::size_t CursorMotion::formattedLength(int entry) const {
+  return entry >= 0 && entry < static_cast<int>(table_.size()) ? table_[entry].length : 0;
 }
 
 // A motion's text from the table, formatted the first time. One outside the model's cells, one empty, and

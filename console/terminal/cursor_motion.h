@@ -58,8 +58,14 @@ class CursorMotion {
   void append(std::string& out, const Motion& motion, const PassableCells* passable) const;
 
  private:
-  std::optional<Motion> alongRow(int fromCol, int row, int col, const PassableCells* passable,
-                                 std::size_t within) const;
+  // A way along a row and its length; `kNoWay` where there is none.
+  static constexpr Motion::Along kNoWay = static_cast<Motion::Along>(0xff);
+  struct AlongWay {
+    Motion::Along along;
+    std::size_t length;
+  };
+  AlongWay alongRow(int fromCol, int row, int col, const PassableCells* passable, std::size_t within) const;
+  std::size_t formattedLength(int entry) const;
   std::size_t cursorToLength(int row, int col) const;
   std::size_t rowToLength(int row) const;
   std::size_t columnToLength(int col) const;

@@ -14,6 +14,8 @@ namespace con::term {
 namespace {
 
 constexpr int kCells = Screen::kRows * Screen::kCols;
+// More changed cells than this are drawn in reading order alone.
+constexpr std::size_t kLargeChange = kCells / 4;
 constexpr int kInsertCursorShape = 5;  // a blinking bar, so typing over and inserting look different
 
 // A glyph that puts no ink on its cell: only the background shows (the space, also for code 0, and the
@@ -89,13 +91,15 @@ struct FrameWriter::Drawing {
 // Over a cleared screen nothing is recorded: undoing clears it again.
 class FrameWriter::Canvas {
  public:
-  Canvas(std::vector<StyledGlyph>& shown, bool fromBlank, std::vector<std::pair<int, StyledGlyph>>& undo)
-      : shown_(shown), fromBlank_(fromBlank), undo_(undo) {
+  // With `recorded` false, what is painted stays: nothing is recorded (one order alone is painted).
+  Canvas(std::vector<StyledGlyph>& shown, bool fromBlank, std::vector<std::pair<int, StyledGlyph>>& undo,
+         bool recorded)
+      : shown_(shown), recorded_(recorded && !fromBlank), fromBlank_(fromBlank), undo_(undo) {
     undo_.clear();
   }
   const StyledGlyph& operator[](int index) const { return shown_[index]; }
   void set(int index, const StyledGlyph& cell) {
-    if (!fromBlank_) undo_.emplace_back(index, shown_[index]);
+    if (recorded_) undo_.emplace_back(index, shown_[index]);
     shown_[index] = cell;
   }
   // Every change since the last undo taken back; `painted` (when given) gets what they painted, so it can
@@ -122,7 +126,7 @@ class FrameWriter::Canvas {
 
  private:
   std::vector<StyledGlyph>& shown_;
-  bool fromBlank_;
+  bool recorded_, fromBlank_;
   std::vector<std::pair<int, StyledGlyph>>& undo_;
 };
 
@@ -147,8 +151,13 @@ class FrameWriter::Painter {
   const TerminalStrings& strings_;
   const Frame& frame_;
   Canvas& canvas_;
-  std::vector<char> unavoidable_;     // by cell: 1 where a changed cell must be written
-  std::size_t unavoidableCells_ = 0;  // how many
+  // The fewest bytes a glyph is written in.
+  std::size_t glyphBytes(char32_t glyph) const {
+    return !strings_.glyphs.utf8() || glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
+  }
+
+  std::vector<char> unavoidable_;      // by cell: 1 where a changed cell must be written
+  std::vector<std::uint8_t> atLeast_;  // by place in the order being painted: what it costs at least
 };
 
 FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
@@ -327,9 +336,11 @@ CellStyle FrameWriter::commonStyle() const {
 std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows, bool wholeRows) const {
   std::vector<int> changed;
   const Frame& frame = *frame_;
+  changed.reserve(static_cast<std::size_t>(kCells));
   auto compare = [&](int row, int from, int to) {
     for (int index = row * Screen::kCols + from; index < row * Screen::kCols + to; ++index) {
-      if (frame.differs(index, shown_[index])) changed.push_back(index);
+      if (!(frame.cells[index] == shown_[index]) && frame.differs(index, shown_[index]))
+        changed.push_back(index);
     }
   };
   const int cornerRow = lines_ - 1, cornerCol = cols_ - 1;
@@ -357,7 +368,7 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
   const CellStyle common = fromBlank ? CellStyle{} : commonStyle();
   const std::vector<std::vector<int>> orders =
       candidateOrders(start, changed, frame, fromBlank ? nullptr : &common);
-  Canvas canvas(shown_, fromBlank, undo_);
+  Canvas canvas(shown_, fromBlank, undo_, orders.size() > 1);
   Painter painter(*this, frame, canvas);
   if (orders.size() == 1) {
     Drawing only = std::move(*painter.paint(start, orders.front()));
@@ -394,12 +405,14 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
 // Reading order, grouped by style, and grouped with `common` last. A cleared screen (no `common`) is
 // drawn in reading order alone: every cell is drawn, and a jump to the next cell of a style costs more than
 // a switch along the row (the guide's title: 3486 bytes in reading order, 3687 and 3702 grouped), so
-// weighing the others would only delay the frame.
+// weighing the others would only delay the frame. So is a change of a large part of the screen (a page
+// turned, another screen): of 12,000 random pages of text turned, a grouped order won 8, by 20 bytes of
+// 21 MB, while weighing the grouped orders took two thirds of a turn's work.
 std::vector<std::vector<int>> FrameWriter::candidateOrders(const TerminalState& start,
                                                            const std::vector<int>& changed,
                                                            const Frame& frame,
                                                            const CellStyle* common) const {
-  if (common == nullptr) return {changed};
+  if (common == nullptr || changed.size() > kLargeChange) return {changed};
   std::vector<std::vector<int>> orders{changed};
   const std::vector<StyleGroup> groups = styleGroups(changed, frame);
   // An order the same as one before it would only weigh the same.
@@ -484,9 +497,10 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
   Drawing drawing{{}, start};
   // A few bytes a cell: the bytes grow without being moved again and again.
   drawing.bytes.reserve(2 * order.size() + 64);
-  // What the rest of the order costs at least, to give it up early: a byte for each cell that differs
-  // where no row-end clear can reach (only its own glyph, or writing through, changes such a cell). Every
-  // order holds the same cells and starts on the same canvas: they are found once.
+  // What the rest of the order costs at least, to give it up early: the glyph of each cell that differs
+  // where no row-end clear can reach (only its own glyph, or writing through, changes such a cell), and a
+  // byte of motion (or of other cells) before each such cell the one before it does not leave the cursor
+  // at. Every order holds the same cells and starts on the same canvas: they are found once.
   const bool bounded = bound != std::string::npos;
   if (bounded && unavoidable_.empty()) {
     unavoidable_.assign(kCells, 0);
@@ -494,16 +508,31 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
       if (index % Screen::kCols < frame_.blankTails[index / Screen::kCols].from && !undrawable(index) &&
           frame_.differs(index, canvas_[index])) {
         unavoidable_[index] = 1;
-        ++unavoidableCells_;
       }
     }
   }
-  std::size_t unavoidable = unavoidableCells_;
-  for (const int index : order) {
-    if (bounded) unavoidable -= unavoidable_[index];
+  std::size_t rest = 0;
+  if (bounded) {
+    atLeast_.assign(order.size(), 0);
+    const int lastCol = std::min(Screen::kCols, writer_.cols_) - 1;
+    int before = -1;  // the last such cell so far
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const int index = order[k];
+      if (unavoidable_[index] == 0) continue;
+      const bool follows = before >= 0 && index == before + 1 && before % Screen::kCols < lastCol;
+      atLeast_[k] =
+          static_cast<std::uint8_t>(glyphBytes(frame_.cells[index].glyph) + (before >= 0 && !follows));
+      rest += atLeast_[k];
+      before = index;
+    }
+    if (rest >= bound) return std::nullopt;
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int index = order[k];
+    if (bounded) rest -= atLeast_[k];
     if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
     if (!drawsNext(drawing, index)) drawCell(drawing, index);
-    if (drawing.bytes.size() + unavoidable >= bound) return std::nullopt;
+    if (drawing.bytes.size() + rest >= bound) return std::nullopt;
   }
   if (frame_.cursor) moveTo(drawing, *frame_.cursor);
   return drawing;
@@ -577,10 +606,21 @@ void FrameWriter::Painter::moveTo(Drawing& drawing, CursorPlace to) {
                    const GlyphEncoding& glyphs, CharacterSet set)
         : frame(frame), canvas(canvas), pen(pen), glyphs(glyphs), set(set) {}
     std::optional<char32_t> glyphToPass(int row, int col) const override {
+      // What `differs` says of the cell as shown and as the pen would write it, for both at once.
       const int index = row * Screen::kCols + col;
       const StyledGlyph& shown = canvas[index];
-      if (frame.differs(index, shown) || frame.differs(index, StyledGlyph{shown.glyph, pen}))
-        return std::nullopt;
+      const StyledGlyph& wanted = frame.cells[index];
+      if (shown.glyph != wanted.glyph) return std::nullopt;
+      const CellStyle& style = wanted.style;
+      if (index == frame.exactCell || !withoutInk(wanted.glyph)) {
+        if (!(shown.style == style) || !(pen == style)) return std::nullopt;
+      } else {
+        auto looksAlike = [&style](const CellStyle& other) {
+          return other == style || (!other.reverse && !style.reverse &&
+                                    other.background == style.background && other.blink == style.blink);
+        };
+        if (!looksAlike(shown.style) || !looksAlike(pen)) return std::nullopt;
+      }
       return glyphs.passable(shown.glyph, set);
     }
     const Frame& frame;

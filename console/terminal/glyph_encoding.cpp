@@ -142,8 +142,7 @@ void GlyphEncoding::append(std::string& out, char32_t glyph, CharacterSet& set) 
   out += '?';  // not a glyph `shown` gives
 }
 
-std::optional<char32_t> GlyphEncoding::passable(char32_t glyph, CharacterSet set) const {
-  if (utf8_) return glyph;
+std::optional<char32_t> GlyphEncoding::passableWithoutUtf8(char32_t glyph, CharacterSet set) const {
   if (glyph < 0x80) {
     if (set != CharacterSet::Normal) return std::nullopt;
     return glyph;

@@ -41,7 +41,10 @@ class GlyphEncoding {
   void append(std::string& out, char32_t glyph, CharacterSet& set) const;
   // What to write to pass over a cell showing `glyph` in `set` without a switch: the glyph as `append`
   // writes it, or nothing when it is in another set.
-  std::optional<char32_t> passable(char32_t glyph, CharacterSet set) const;
+  std::optional<char32_t> passable(char32_t glyph, CharacterSet set) const {
+    if (utf8_) return glyph;
+    return passableWithoutUtf8(glyph, set);
+  }
   // The set after `bytes` (a style change, a reset) were written in `set`.
   CharacterSet setAfter(std::string_view bytes, CharacterSet set) const;
   // What makes the line-drawing set available and selects the normal one; "" without a line-drawing set.
@@ -50,6 +53,8 @@ class GlyphEncoding {
   std::string normal(CharacterSet set) const { return set == CharacterSet::Normal ? std::string() : rmacs_; }
 
  private:
+  std::optional<char32_t> passableWithoutUtf8(char32_t glyph, CharacterSet set) const;
+
   bool utf8_ = true;
   std::string smacs_, rmacs_, enacs_, reset_;
   std::vector<std::pair<char32_t, char>> drawn_;  // a line-drawing glyph and the byte it is drawn for
