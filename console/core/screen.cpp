@@ -84,8 +84,20 @@ void Screen::putCharKeepColors(std::uint8_t ch) {
   ++col_;
 }
 
+// As putChar for each character, a row's run at a time.
 void Screen::writeText(std::string_view text) {
-  for (char ch : text) putChar(static_cast<std::uint8_t>(ch));
+  while (!text.empty()) {
+    if (col_ > kCols) newline();
+    const std::size_t run = std::min(text.size(), static_cast<std::size_t>(kCols + 1 - col_));
+    Cell* const cells = &at(row_, col_);
+    const Cell blank = blankCell();
+    for (std::size_t i = 0; i < run; ++i) {
+      cells[i] = blank;
+      cells[i].ch = static_cast<std::uint8_t>(text[i]);
+    }
+    col_ += static_cast<int>(run);
+    text.remove_prefix(run);
+  }
 }
 
 void Screen::writeItem(std::string_view text) {

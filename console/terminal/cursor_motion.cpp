@@ -42,6 +42,27 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
   best.origin = from;
   best.target = to;
   if (from == to) return best;
+  // Most motions of a change: a few cells along the row, written through where no string is shorter.
+  constexpr int kShortGap = 4;
+  if (passable != nullptr && from.known() && from.row == to.row && to.col > from.col &&
+      to.col - from.col <= kShortGap) {
+    std::size_t length = 0;
+    int col = from.col;
+    for (; col < to.col; ++col) {
+      const std::optional<char32_t> glyph = passable->glyphToPass(to.row, col);
+      if (!glyph) break;
+      length += utf8Length(*glyph);
+    }
+    if (col == to.col && length < cursorToLength(to.row, to.col) &&
+        (!makeColumnTo_ || length < columnToLength(to.col))) {
+      best.length = length;
+      best.along = Motion::Along::Through;
+      best.row = to.row;
+      best.from = from.col;
+      best.to = to.col;
+      return best;
+    }
+  }
   best.absolute = true;
   best.length = cursorToLength(to.row, to.col);
   if (!from.known()) return best;

@@ -170,7 +170,10 @@ FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
       blackBackground_(strings_.defaultBackgroundBlack && !strings_.defaultBackground.empty() &&
                                depth != ColourDepth::Monochrome
                            ? styleOf(Cell{}, depth).background
-                           : kColourUnknown) {}
+                           : kColourUnknown) {
+  for (int code = 0; code < 256; ++code)
+    glyphOf_[code] = strings_.glyphs.shown(static_cast<std::uint8_t>(code));
+}
 
 FrameWriter::~FrameWriter() = default;
 FrameWriter::FrameWriter(FrameWriter&&) noexcept = default;
@@ -278,7 +281,7 @@ void FrameWriter::refreshRow(const Screen& model, int row) {
     last = col + 1;
     frame.read[index] = from;
     StyledGlyph& cell = frame.cells[index];
-    cell.glyph = strings_.glyphs.shown(from.ch);
+    cell.glyph = glyphOf_[from.ch];
     // The style is the colours' and blink's alone: each of their 256 combinations is looked up once.
     const int key = (from.fg & 15) | (from.bg & 7) << 4 | (from.blink ? 128 : 0);
     std::uint8_t counted = keyCount_[key];
@@ -339,7 +342,10 @@ std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows, bool wh
   changed.reserve(static_cast<std::size_t>(kCells));
   auto compare = [&](int row, int from, int to) {
     for (int index = row * Screen::kCols + from; index < row * Screen::kCols + to; ++index) {
-      if (!(frame.cells[index] == shown_[index]) && frame.differs(index, shown_[index]))
+      // A changed glyph always differs; a cell as it was never does.
+      const StyledGlyph& wanted = frame.cells[index];
+      const StyledGlyph& shown = shown_[index];
+      if (wanted.glyph != shown.glyph || (!(wanted.style == shown.style) && frame.differs(index, shown)))
         changed.push_back(index);
     }
   };
@@ -544,10 +550,12 @@ bool FrameWriter::Painter::drawsNext(Drawing& drawing, int index) {
   const int row = index / Screen::kCols, col = index % Screen::kCols;
   const StyledGlyph& wanted = frame_.cells[index];
   if (drawing.after.cursor != CursorPlace{row, col} || col >= frame_.blankTails[row].from ||
-      (row == writer_.lines_ - 1 && col == writer_.cols_ - 1) ||
-      !Sgr::keeps(drawing.after.pen, wanted.style, frame_.inkUnseen(index))) {
+      (row == writer_.lines_ - 1 && col == writer_.cols_ - 1)) {
     return false;
   }
+  const PenStyle& pen = drawing.after.pen;
+  if (!(pen.known && pen.style == wanted.style) && !Sgr::keeps(pen, wanted.style, frame_.inkUnseen(index)))
+    return false;
   strings_.glyphs.append(drawing.bytes, wanted.glyph, drawing.after.set);
   canvas_.set(index, StyledGlyph{wanted.glyph, drawing.after.pen.style});
   drawing.after.cursor = col + 1 < writer_.cols_ ? CursorPlace{row, col + 1} : CursorPlace{};

@@ -95,6 +95,7 @@ class FrameWriter {
   // By a cell's colours and blink: where their style is counted; kNoCount before a cell had them.
   static constexpr std::uint8_t kNoCount = 255;
   std::array<std::uint8_t, 256> keyCount_{};
+  std::array<char32_t, 256> glyphOf_{};  // by code page 437 code: the glyph the terminal shows for it
   // What trying orders records, kept from update to update so that it allocates only while it grows.
   std::vector<std::pair<int, StyledGlyph>> undo_, painted_, bestPainted_;
   int blackBackground_;  // the colour drawn as the terminal's own background, else kColourUnknown

@@ -117,13 +117,9 @@ char32_t GlyphEncoding::shown(std::uint8_t code) const {
   return static_cast<unsigned char>(nearestAscii(code));
 }
 
-void GlyphEncoding::append(std::string& out, char32_t glyph, CharacterSet& set) const {
+void GlyphEncoding::appendOther(std::string& out, char32_t glyph, CharacterSet& set) const {
   if (utf8_) {
-    if (glyph < 0x80) {
-      out += static_cast<char>(glyph);  // most glyphs: a byte of ASCII
-    } else {
-      appendUtf8(out, glyph);
-    }
+    appendUtf8(out, glyph);
     return;
   }
   if (glyph < 0x80) {

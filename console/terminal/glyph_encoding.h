@@ -38,7 +38,13 @@ class GlyphEncoding {
   // or the Unicode form of a line-drawing glyph of the terminal's set.
   char32_t shown(std::uint8_t code) const;
   // Appends the bytes of a glyph `shown` gave, switching `set` to the one the glyph is in first.
-  void append(std::string& out, char32_t glyph, CharacterSet& set) const;
+  void append(std::string& out, char32_t glyph, CharacterSet& set) const {
+    if (utf8_ && glyph < 0x80) {
+      out += static_cast<char>(glyph);  // most glyphs: a byte of ASCII
+      return;
+    }
+    appendOther(out, glyph, set);
+  }
   // What to write to pass over a cell showing `glyph` in `set` without a switch: the glyph as `append`
   // writes it, or nothing when it is in another set.
   std::optional<char32_t> passable(char32_t glyph, CharacterSet set) const {
@@ -54,6 +60,7 @@ class GlyphEncoding {
 
  private:
   std::optional<char32_t> passableWithoutUtf8(char32_t glyph, CharacterSet set) const;
+  void appendOther(std::string& out, char32_t glyph, CharacterSet& set) const;
 
   bool utf8_ = true;
   std::string smacs_, rmacs_, enacs_, reset_;
