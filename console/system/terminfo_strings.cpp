@@ -179,11 +179,14 @@ std::optional<TerminalStrings> describedStrings(ColourDepth depth, bool lineFeed
   s.clearRowEnd = paddedCapability("el");
   s.erasesInBackground = flagCapability("bce");
   s.cursorTo = formatterOf2(cup);
+  // A decimal form is shortest with one digit a number.
+  if (DecimalForm::of(cup, 2)) s.cursorToShortest = s.cursorTo(0, 0).size();
   if (const std::string vpa = capability("vpa"); !vpa.empty()) {
     s.rowTo = formatterOf1(vpa);
   }
   if (const std::string hpa = capability("hpa"); !hpa.empty()) {
     s.columnTo = formatterOf1(hpa);
+    if (DecimalForm::of(hpa, 1)) s.columnToShortest = s.columnTo(0).size();
   }
   s.carriageReturn = paddedCapability("cr");
   s.down = paddedCapability("cud1");

@@ -33,7 +33,9 @@ CursorMotion::CursorMotion(const TerminalStrings& strings)
       carriageReturn_(strings.carriageReturn),
       down_(strings.down),
       up_(strings.up),
-      left_(strings.left) {}
+      left_(strings.left),
+      cursorToShortest_(strings.cursorToShortest),
+      columnToShortest_(strings.columnToShortest) {}
 
 // Every way is weighed by its length alone; of equal ones, the first offered is kept. Only the winner's
 // bytes are ever built (`append`).
@@ -43,7 +45,6 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
   best.target = to;
   if (from == to) return best;
   // Most motions of a change: a few cells along the row, written through where no string is shorter.
-  constexpr int kShortGap = 4;
   if (passable != nullptr && from.known() && from.row == to.row && to.col > from.col &&
       to.col - from.col <= kShortGap) {
     std::size_t length = 0;
@@ -53,8 +54,7 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
       if (!glyph) break;
       length += utf8Length(*glyph);
     }
-    if (col == to.col && length < cursorToLength(to.row, to.col) &&
-        (!makeColumnTo_ || length < columnToLength(to.col))) {
+    if (col == to.col && throughIsShortest(to, length)) {
       best.length = length;
       best.along = Motion::Along::Through;
       best.row = to.row;
@@ -108,6 +108,12 @@ Motion CursorMotion::cheapest(CursorPlace from, CursorPlace to, const PassableCe
     offer(alongRow(0, to.row, to.col, passable, best.length - viaReturn), viaReturn, 0, true);
   }
   return best;
+}
+
+// The shortest strings spare formatting a motion that cannot be the shorter.
+bool CursorMotion::throughIsShortest(CursorPlace to, std::size_t length) const {
+  return (length < cursorToShortest_ || length < cursorToLength(to.row, to.col)) &&
+         (!makeColumnTo_ || length < columnToShortest_ || length < columnToLength(to.col));
 }
 
 void CursorMotion::append(std::string& out, const Motion& motion, const PassableCells* passable) const {

@@ -54,6 +54,11 @@ class CursorMotion {
 
   // The shortest way from `from` to `to`; `passable` (when given) says which cells may be written through.
   Motion cheapest(CursorPlace from, CursorPlace to, const PassableCells* passable) const;
+  // Up to this many cells along a row, writing through is weighed first.
+  static constexpr int kShortGap = 4;
+  // Whether writing through `length` bytes along the cursor's row to `to` is shorter than both absolute
+  // ways there: then it is the cheapest way, as `cheapest` would find.
+  bool throughIsShortest(CursorPlace to, std::size_t length) const;
   // The bytes of `motion`, with the `passable` it was weighed with (the cells unchanged since).
   void append(std::string& out, const Motion& motion, const PassableCells* passable) const;
 
@@ -76,6 +81,7 @@ class CursorMotion {
   std::function<std::string(int, int)> makeCursorTo_;
   std::function<std::string(int)> makeRowTo_, makeColumnTo_;
   std::string carriageReturn_, down_, up_, left_;
+  std::size_t cursorToShortest_, columnToShortest_;
 
   // The absolute motions formatted so far: formatting one from the terminal's description costs more than
   // the rest of weighing a jump. One entry per motion (cup to each cell of the model, then vpa to each row,

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "console/core/cp437.h"
+
 namespace con::term {
 namespace {
 
@@ -31,6 +33,11 @@ bool sameCell(const Cell& a, const Cell& b) {
   std::memcpy(&x, &a, sizeof x);
   std::memcpy(&y, &b, sizeof y);
   return x == y;
+}
+
+// The bytes of a code point in UTF-8, as `appendUtf8` writes them.
+std::size_t utf8Length(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
 bool hasAttributes(const CellStyle& style) {
@@ -146,6 +153,8 @@ class FrameWriter::Painter {
   bool clearsRowEnd(const Drawing& drawing, int row, int col) const;
   bool undrawable(int index) const;
   bool drawsNext(Drawing& drawing, int index);
+  bool drawsAfterGap(Drawing& drawing, int index);
+  std::optional<char32_t> glyphToPass(int index, const CellStyle& pen, CharacterSet set) const;
 
   const FrameWriter& writer_;
   const TerminalStrings& strings_;
@@ -273,9 +282,10 @@ void FrameWriter::refreshRow(const Screen& model, int row) {
   auto& [first, last] = frame.readSpans[row];
   first = Screen::kCols;
   last = 0;
+  const Cell* const modelRow = &model.at(row + 1, 1);
   for (int col = 0; col < Screen::kCols; ++col) {
     const int index = row * Screen::kCols + col;
-    const Cell& from = model.at(row + 1, col + 1);
+    const Cell& from = modelRow[col];
     if (frameBuilt_ && sameCell(from, frame.read[index])) continue;
     first = std::min(first, col);
     last = col + 1;
@@ -536,21 +546,25 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
   for (std::size_t k = 0; k < order.size(); ++k) {
     const int index = order[k];
     if (bounded) rest -= atLeast_[k];
-    if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
-    if (!drawsNext(drawing, index)) drawCell(drawing, index);
+    const StyledGlyph& shown = canvas_[index];
+    const StyledGlyph& wanted = frame_.cells[index];
+    if (wanted.glyph == shown.glyph && (wanted.style == shown.style || !frame_.differs(index, shown)))
+      continue;  // written through on the way
+    if (!drawsNext(drawing, index) && !drawsAfterGap(drawing, index)) drawCell(drawing, index);
     if (drawing.bytes.size() + rest >= bound) return std::nullopt;
   }
   if (frame_.cursor) moveTo(drawing, *frame_.cursor);
   return drawing;
 }
 
-// Most cells of a change: the one right after the cursor, in the pen's style, not the corner and before
-// the row's blank end. Drawn here at once, as `drawCell` would draw it; false for any other cell.
+// Most cells of a change: the one right after the cursor, in the pen's style, not the corner, where the
+// row's end is not cleared. Drawn here at once, as `drawCell` would draw it; false for any other cell.
 bool FrameWriter::Painter::drawsNext(Drawing& drawing, int index) {
   const int row = index / Screen::kCols, col = index % Screen::kCols;
   const StyledGlyph& wanted = frame_.cells[index];
-  if (drawing.after.cursor != CursorPlace{row, col} || col >= frame_.blankTails[row].from ||
-      (row == writer_.lines_ - 1 && col == writer_.cols_ - 1)) {
+  if (drawing.after.cursor != CursorPlace{row, col} ||
+      (row == writer_.lines_ - 1 && col == writer_.cols_ - 1) ||
+      (col >= frame_.blankTails[row].from && clearsRowEnd(drawing, row, col))) {
     return false;
   }
   const PenStyle& pen = drawing.after.pen;
@@ -605,40 +619,77 @@ void FrameWriter::Painter::drawCell(Drawing& drawing, int index) {
   drawing.after.cursor = col + 1 < writer_.cols_ ? CursorPlace{row, col + 1} : CursorPlace{};
 }
 
+// What to write to pass over a cell in the pen's style, leaving it looking as it should: nothing where it
+// would not. What `differs` says of the cell as shown and as the pen would write it, for both at once.
+std::optional<char32_t> FrameWriter::Painter::glyphToPass(int index, const CellStyle& pen,
+                                                          CharacterSet set) const {
+  const StyledGlyph& shown = canvas_[index];
+  const StyledGlyph& wanted = frame_.cells[index];
+  if (shown.glyph != wanted.glyph) return std::nullopt;
+  const CellStyle& style = wanted.style;
+  if (index == frame_.exactCell || !withoutInk(wanted.glyph)) {
+    if (!(shown.style == style) || !(pen == style)) return std::nullopt;
+  } else {
+    auto looksAlike = [&style](const CellStyle& other) {
+      return other == style || (!other.reverse && !style.reverse && other.background == style.background &&
+                                other.blink == style.blink);
+    };
+    if (!looksAlike(shown.style) || !looksAlike(pen)) return std::nullopt;
+  }
+  return strings_.glyphs.passable(shown.glyph, set);
+}
+
+// A cell a few columns after the cursor on its row, in the pen's style, where the cells between are
+// written through (the way `moveTo` would take): drawn here at once, as `drawCell` would draw it. False for
+// any other cell, with nothing drawn.
+bool FrameWriter::Painter::drawsAfterGap(Drawing& drawing, int index) {
+  const int row = index / Screen::kCols, col = index % Screen::kCols;
+  const CursorPlace from = drawing.after.cursor;
+  const PenStyle& pen = drawing.after.pen;
+  if (from.row != row || from.col < 0 || col <= from.col || col - from.col > CursorMotion::kShortGap ||
+      !pen.known || (row == writer_.lines_ - 1 && col == writer_.cols_ - 1) ||
+      (!strings_.movesInAttributes && hasAttributes(pen.style)) ||
+      (col >= frame_.blankTails[row].from && clearsRowEnd(drawing, row, col))) {
+    return false;
+  }
+  const StyledGlyph& wanted = frame_.cells[index];
+  if (!(pen.style == wanted.style) && !Sgr::keeps(pen, wanted.style, frame_.inkUnseen(index))) return false;
+  std::array<char32_t, CursorMotion::kShortGap> passed;
+  std::size_t length = 0;
+  for (int c = from.col; c < col; ++c) {
+    const std::optional<char32_t> glyph = glyphToPass(row * Screen::kCols + c, pen.style, drawing.after.set);
+    if (!glyph) return false;
+    passed[static_cast<std::size_t>(c - from.col)] = *glyph;
+    length += utf8Length(*glyph);
+  }
+  if (!writer_.motion_.throughIsShortest(CursorPlace{row, col}, length)) return false;
+  for (int c = from.col; c < col; ++c) {
+    appendUtf8(drawing.bytes, passed[static_cast<std::size_t>(c - from.col)]);
+    const int at = row * Screen::kCols + c;
+    canvas_.set(at, StyledGlyph{canvas_[at].glyph, pen.style});
+  }
+  strings_.glyphs.append(drawing.bytes, wanted.glyph, drawing.after.set);
+  canvas_.set(index, StyledGlyph{wanted.glyph, pen.style});
+  drawing.after.cursor = col + 1 < writer_.cols_ ? CursorPlace{row, col + 1} : CursorPlace{};
+  return true;
+}
+
 // The cursor to `to` the cheapest way; cells written through on the way take the pen's style.
 void FrameWriter::Painter::moveTo(Drawing& drawing, CursorPlace to) {
   if (drawing.after.cursor == to) return;  // most cells follow the one drawn before them
   // A cell may be written through where it shows as it should and would still in the pen's style.
   struct WrittenThrough final : PassableCells {
-    WrittenThrough(const Frame& frame, const Canvas& canvas, const CellStyle& pen,
-                   const GlyphEncoding& glyphs, CharacterSet set)
-        : frame(frame), canvas(canvas), pen(pen), glyphs(glyphs), set(set) {}
+    WrittenThrough(const Painter& painter, const CellStyle& pen, CharacterSet set)
+        : painter(painter), pen(pen), set(set) {}
     std::optional<char32_t> glyphToPass(int row, int col) const override {
-      // What `differs` says of the cell as shown and as the pen would write it, for both at once.
-      const int index = row * Screen::kCols + col;
-      const StyledGlyph& shown = canvas[index];
-      const StyledGlyph& wanted = frame.cells[index];
-      if (shown.glyph != wanted.glyph) return std::nullopt;
-      const CellStyle& style = wanted.style;
-      if (index == frame.exactCell || !withoutInk(wanted.glyph)) {
-        if (!(shown.style == style) || !(pen == style)) return std::nullopt;
-      } else {
-        auto looksAlike = [&style](const CellStyle& other) {
-          return other == style || (!other.reverse && !style.reverse &&
-                                    other.background == style.background && other.blink == style.blink);
-        };
-        if (!looksAlike(shown.style) || !looksAlike(pen)) return std::nullopt;
-      }
-      return glyphs.passable(shown.glyph, set);
+      return painter.glyphToPass(row * Screen::kCols + col, pen, set);
     }
-    const Frame& frame;
-    const Canvas& canvas;
+    const Painter& painter;
     const CellStyle& pen;
-    const GlyphEncoding& glyphs;
     CharacterSet set;
   };
   const PenStyle& pen = drawing.after.pen;
-  const WrittenThrough passable(frame_, canvas_, pen.style, strings_.glyphs, drawing.after.set);
+  const WrittenThrough passable(*this, pen.style, drawing.after.set);
   const PassableCells* through = pen.known ? &passable : nullptr;
   const Motion motion = writer_.motion_.cheapest(drawing.after.cursor, to, through);
   writer_.motion_.append(drawing.bytes, motion, through);

@@ -2,6 +2,7 @@
 // and its cursor motions are made of.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -15,10 +16,12 @@ struct TerminalStrings {
   std::function<std::string(int row, int col)> cursorTo;
   std::function<std::string(int row)> rowTo;     // same column
   std::function<std::string(int col)> columnTo;  // same row
-  std::string carriageReturn;                    // to the first column of the row
-  std::string down, up;                          // one row; never sent from the bottom or the top row
-  std::string left;                              // one column
-  bool movesInAttributes = true;                 // the cursor may move while bold, blink or reverse are on
+  // No `cursorTo` (`columnTo`) string is shorter than this; 0 where that is not known.
+  std::size_t cursorToShortest = 0, columnToShortest = 0;
+  std::string carriageReturn;     // to the first column of the row
+  std::string down, up;           // one row; never sent from the bottom or the top row
+  std::string left;               // one column
+  bool movesInAttributes = true;  // the cursor may move while bold, blink or reverse are on
   std::function<std::string(int colour)> foreground, background;  // unset on a monochrome terminal
   std::string defaultColours;                                     // the terminal's own colours back
   std::string defaultBackground;  // the terminal's own background back alone; empty where it has none
