@@ -140,8 +140,13 @@ class FrameWriter::Canvas {
 // Draws one order of the changed cells on the canvas, with the bytes that do it on the terminal.
 class FrameWriter::Painter {
  public:
-  Painter(const FrameWriter& writer, const Frame& frame, Canvas& canvas)
-      : writer_(writer), strings_(writer.strings_), frame_(frame), canvas_(canvas) {}
+  Painter(FrameWriter& writer, const Frame& frame, Canvas& canvas)
+      : writer_(writer),
+        strings_(writer.strings_),
+        frame_(frame),
+        canvas_(canvas),
+        unavoidable_(writer.unavoidable_),
+        atLeast_(writer.atLeast_) {}
   // The cells of `order` drawn (those that still differ), then the cursor put in its place.
   // Nothing when its bytes reach `bound` first: the order cannot win.
   std::optional<Drawing> paint(const TerminalState& start, const std::vector<int>& order,
@@ -165,8 +170,10 @@ class FrameWriter::Painter {
     return !strings_.glyphs.utf8() || glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
   }
 
-  std::vector<char> unavoidable_;      // by cell: 1 where a changed cell must be written
-  std::vector<std::uint8_t> atLeast_;  // by place in the order being painted: what it costs at least
+  // By cell: 1 where a changed cell must be written, marked by the first order painted with a bound.
+  std::vector<char>& unavoidable_;
+  bool marked_ = false;
+  std::vector<std::uint8_t>& atLeast_;  // by place in the order being painted: what it costs at least
 };
 
 FrameWriter::FrameWriter(TerminalStrings strings, ColourDepth depth)
@@ -210,11 +217,12 @@ std::string FrameWriter::release() {
 }
 
 std::string FrameWriter::update(const Screen& model) {
-  const std::vector<int> rows = refreshFrame(model);
+  const std::vector<int>& rows = refreshFrame(model);
   const Frame& frame = *frame_;
-  std::vector<int> changed;
+  std::vector<int>& changed = changed_;
+  changed.clear();
   if (shownValid_) {
-    changed = changedCells(rows, false);
+    changedCells(rows, false);
     const bool cursorSame = frame.visibility == visibility_ &&
                             (!hasCursorShape() || frame.insert == insertShape_) &&
                             (!frame.cursor || state_.cursor == *frame.cursor);
@@ -229,9 +237,9 @@ std::string FrameWriter::update(const Screen& model) {
     out += strings_.glyphs.start() + strings_.defaultColours + strings_.reset + strings_.clear;
     start = TerminalState{PenStyle{CellStyle{}, true}, CursorPlace{0, 0}};
     shown_.assign(kCells, StyledGlyph{});
-    std::vector<int> every(Screen::kRows);
-    for (int row = 0; row < Screen::kRows; ++row) every[row] = row;
-    changed = changedCells(every, true);
+    rows_.resize(Screen::kRows);
+    for (int row = 0; row < Screen::kRows; ++row) rows_[row] = row;
+    changedCells(rows_, true);
   }
   Drawing drawing = cheapestDrawing(start, changed, frame, fromBlank);
   out += drawing.bytes;
@@ -244,7 +252,7 @@ std::string FrameWriter::update(const Screen& model) {
 // The frame brought up to the model: the cursor, and the cells and row ends of the rows whose stamps
 // moved. Gives the rows where a cell may now differ from what the terminal shows: those, and the rows of
 // the cell under the cursor before and now (that cell is compared whole).
-std::vector<int> FrameWriter::refreshFrame(const Screen& model) {
+const std::vector<int>& FrameWriter::refreshFrame(const Screen& model) {
   Frame& frame = *frame_;
   const int oldExactRow = frame.exactCell >= 0 ? frame.exactCell / Screen::kCols : -1;
   // Insert mode shows another cursor shape; a terminal that cannot change shapes gets its very visible one.
@@ -258,7 +266,8 @@ std::vector<int> FrameWriter::refreshFrame(const Screen& model) {
     frame.exactCell = frame.cursor->row * Screen::kCols + frame.cursor->col;
   }
   const int exactRow = frame.exactCell >= 0 ? frame.exactCell / Screen::kCols : -1;
-  std::vector<int> rows;
+  std::vector<int>& rows = rows_;
+  rows.clear();
   for (int row = 0; row < Screen::kRows; ++row) {
     const bool moved = !frameBuilt_ || model.rowStamp(row + 1) != stamps_[row];
     if (moved) refreshRow(model, row);
@@ -346,10 +355,10 @@ CellStyle FrameWriter::commonStyle() const {
 // every cell looking as the frame has it but the bottom-right cell where it cannot be drawn: unless
 // `wholeRows`, only the cells read again and that one are compared, and the rows of the cell under the
 // cursor whole.
-std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows, bool wholeRows) const {
-  std::vector<int> changed;
+void FrameWriter::changedCells(const std::vector<int>& rows, bool wholeRows) {
+  std::vector<int>& changed = changed_;
+  changed.clear();
   const Frame& frame = *frame_;
-  changed.reserve(static_cast<std::size_t>(kCells));
   auto compare = [&](int row, int from, int to) {
     for (int index = row * Screen::kCols + from; index < row * Screen::kCols + to; ++index) {
       // A changed glyph always differs; a cell as it was never does.
@@ -372,7 +381,6 @@ std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows, bool wh
     compare(row, first, last);
     if (corner && cornerCol >= last) compare(row, cornerCol, cornerCol + 1);
   }
-  return changed;
 }
 
 // Each candidate order is painted on what the terminal shows and weighed. The cheapest wins, counting three
@@ -382,19 +390,19 @@ std::vector<int> FrameWriter::changedCells(const std::vector<int>& rows, bool wh
 FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, const std::vector<int>& changed,
                                                   const Frame& frame, bool fromBlank) {
   const CellStyle common = fromBlank ? CellStyle{} : commonStyle();
-  const std::vector<std::vector<int>> orders =
-      candidateOrders(start, changed, frame, fromBlank ? nullptr : &common);
-  Canvas canvas(shown_, fromBlank, undo_, orders.size() > 1);
+  const std::size_t orders = candidateOrders(start, changed, frame, fromBlank ? nullptr : &common);
+  Canvas canvas(shown_, fromBlank, undo_, orders > 1);
   Painter painter(*this, frame, canvas);
-  if (orders.size() == 1) {
-    Drawing only = std::move(*painter.paint(start, orders.front()));
+  if (orders == 1) {
+    Drawing only = std::move(*painter.paint(start, changed));
     canvas.keep();
     return only;
   }
   Drawing best;
   std::vector<std::pair<int, StyledGlyph>>&bestPainted = bestPainted_, &painted = painted_;
   std::size_t bestScore = std::string::npos;
-  for (const std::vector<int>& order : orders) {
+  for (std::size_t k = 0; k < orders; ++k) {
+    const std::vector<int>& order = k == 0 ? changed : grouped_[k - 1];
     // An order whose bytes alone weigh what the best does cannot win: it is left half painted.
     std::optional<Drawing> drawing =
         painter.paint(start, order, bestScore == std::string::npos ? bestScore : (bestScore + 3) / 4);
@@ -415,6 +423,7 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
   }
   canvas.redo(bestPainted);
   canvas.keep();
+  for (const int index : changed) unavoidable_[index] = 0;  // none marked for the next update
   return best;
 }
 
@@ -424,26 +433,24 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
 // weighing the others would only delay the frame. So is a change of a large part of the screen (a page
 // turned, another screen): of 12,000 random pages of text turned, a grouped order won 8, by 20 bytes of
 // 21 MB, while weighing the grouped orders took two thirds of a turn's work.
-std::vector<std::vector<int>> FrameWriter::candidateOrders(const TerminalState& start,
-                                                           const std::vector<int>& changed,
-                                                           const Frame& frame,
-                                                           const CellStyle* common) const {
-  if (common == nullptr || changed.size() > kLargeChange) return {changed};
-  std::vector<std::vector<int>> orders{changed};
-  const std::vector<StyleGroup> groups = styleGroups(changed, frame);
+std::size_t FrameWriter::candidateOrders(const TerminalState& start, const std::vector<int>& changed,
+                                         const Frame& frame, const CellStyle* common) {
+  if (common == nullptr || changed.size() > kLargeChange) return 1;
+  styleGroups(changed, frame);
   // An order the same as one before it would only weigh the same.
+  std::size_t orders = 1;
   for (const CellStyle* last : {static_cast<const CellStyle*>(nullptr), common}) {
-    std::vector<int> grouped = byStyle(groups, changed.size(), start.pen, last);
-    if (std::find(orders.begin(), orders.end(), grouped) == orders.end())
-      orders.push_back(std::move(grouped));
+    std::vector<int>& grouped = grouped_[orders - 1];
+    byStyle(grouped, changed.size(), start.pen, last);
+    if (grouped != changed && (orders == 1 || grouped != grouped_[0])) ++orders;
   }
   return orders;
 }
 
 // The changed cells grouped by style.
-std::vector<FrameWriter::StyleGroup> FrameWriter::styleGroups(const std::vector<int>& changed,
-                                                              const Frame& frame) const {
-  std::vector<StyleGroup> groups;
+void FrameWriter::styleGroups(const std::vector<int>& changed, const Frame& frame) {
+  std::vector<StyleGroup>& groups = groups_;
+  groups.clear();
   std::size_t last = 0;  // most cells are in the group of the one before
   for (const int index : changed) {
     CellStyle style = frame.cells[index].style;
@@ -459,16 +466,16 @@ std::vector<FrameWriter::StyleGroup> FrameWriter::styleGroups(const std::vector<
     }
     groups[last].cells.push_back(index);
   }
-  return groups;
 }
 
 // The groups one after another: first the group the pen has already, then always the group that is
 // cheapest to switch to from the last; `last`, when given, goes last.
-std::vector<int> FrameWriter::byStyle(const std::vector<StyleGroup>& groups, std::size_t cells, PenStyle pen,
-                                      const CellStyle* last) const {
-  std::vector<int> order;
+void FrameWriter::byStyle(std::vector<int>& order, std::size_t cells, PenStyle pen, const CellStyle* last) {
+  const std::vector<StyleGroup>& groups = groups_;
+  order.clear();
   order.reserve(cells);
-  std::vector<bool> taken(groups.size());
+  std::vector<char>& taken = taken_;
+  taken.assign(groups.size(), 0);
   for (std::size_t left = groups.size(); left > 0; --left) {
     std::size_t next = 0, cheapest = std::string::npos;
     for (std::size_t k = 0; k < groups.size(); ++k) {
@@ -483,11 +490,10 @@ std::vector<int> FrameWriter::byStyle(const std::vector<StyleGroup>& groups, std
         if (cost == 0) break;
       }
     }
-    taken[next] = true;
+    taken[next] = 1;
     order.insert(order.end(), groups[next].cells.begin(), groups[next].cells.end());
     sgr_.change(pen, groups[next].style, groups[next].inkUnseen);
   }
-  return order;
 }
 
 // The cursor's shape and visibility as the frame wants them, after its cells.
@@ -518,8 +524,8 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
   // byte of motion (or of other cells) before each such cell the one before it does not leave the cursor
   // at. Every order holds the same cells and starts on the same canvas: they are found once.
   const bool bounded = bound != std::string::npos;
-  if (bounded && unavoidable_.empty()) {
-    unavoidable_.assign(kCells, 0);
+  if (bounded && !marked_) {
+    marked_ = true;
     for (const int index : order) {
       if (index % Screen::kCols < frame_.blankTails[index / Screen::kCols].from && !undrawable(index) &&
           frame_.differs(index, canvas_[index])) {

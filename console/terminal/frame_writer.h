@@ -56,15 +56,15 @@ class FrameWriter {
   class Canvas;
   class Painter;
 
-  std::vector<int> refreshFrame(const Screen& model);
+  const std::vector<int>& refreshFrame(const Screen& model);
   void refreshRow(const Screen& model, int row);
   void findBlankTail(int row);
   CellStyle commonStyle() const;
-  std::vector<int> changedCells(const std::vector<int>& rows, bool wholeRows) const;
+  void changedCells(const std::vector<int>& rows, bool wholeRows);
   Drawing cheapestDrawing(const TerminalState& start, const std::vector<int>& changed, const Frame& frame,
                           bool fromBlank);
-  std::vector<std::vector<int>> candidateOrders(const TerminalState& start, const std::vector<int>& changed,
-                                                const Frame& frame, const CellStyle* common) const;
+  std::size_t candidateOrders(const TerminalState& start, const std::vector<int>& changed, const Frame& frame,
+                              const CellStyle* common);
   // The changed cells of one style, in reading order; blanks whose ink does not show are grouped by what
   // shows of them. Complete here, as a vector of it is returned below.
   struct StyleGroup {
@@ -72,9 +72,8 @@ class FrameWriter {
     bool inkUnseen;
     std::vector<int> cells;
   };
-  std::vector<StyleGroup> styleGroups(const std::vector<int>& changed, const Frame& frame) const;
-  std::vector<int> byStyle(const std::vector<StyleGroup>& groups, std::size_t cells, PenStyle pen,
-                           const CellStyle* last) const;
+  void styleGroups(const std::vector<int>& changed, const Frame& frame);
+  void byStyle(std::vector<int>& order, std::size_t cells, PenStyle pen, const CellStyle* last);
   std::string cursorModeChange(const Frame& frame);
   bool hasCursorShape() const { return static_cast<bool>(strings_.cursorShape); }
 
@@ -96,7 +95,15 @@ class FrameWriter {
   static constexpr std::uint8_t kNoCount = 255;
   std::array<std::uint8_t, 256> keyCount_{};
   std::array<char32_t, 256> glyphOf_{};  // by code page 437 code: the glyph the terminal shows for it
-  // What trying orders records, kept from update to update so that it allocates only while it grows.
+  // What an update works in, kept from update to update so that it allocates only while it grows: the
+  // rows to compare, the changed cells (reading order), the groups of them by style, the grouped orders
+  // (`candidateOrders` says how many of them count), and what trying orders records.
+  std::vector<int> rows_, changed_;
+  std::vector<StyleGroup> groups_;
+  std::vector<char> taken_;
+  std::array<std::vector<int>, 2> grouped_;
+  std::vector<char> unavoidable_ = std::vector<char>(Screen::kRows * Screen::kCols);  // 0 between updates
+  std::vector<std::uint8_t> atLeast_;
   std::vector<std::pair<int, StyledGlyph>> undo_, painted_, bestPainted_;
   int blackBackground_;  // the colour drawn as the terminal's own background, else kColourUnknown
   int visibility_ = -1;  // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
