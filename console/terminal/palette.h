@@ -1,6 +1,8 @@
 // The PC's 16 text colours as a terminal can show them: xterm-256 indexes, 16 SGR colours, or 8 plus bold.
 #pragma once
 
+#include <cstdint>
+
 #include "console/core/screen.h"
 
 namespace con::term {
@@ -11,8 +13,8 @@ ColourDepth depthFor(bool hasColours, int colours);
 
 // How one cell's attribute is shown. Colour numbers are the terminal's (-1: none, on a monochrome terminal).
 struct CellStyle {
-  int foreground = -1;
-  int background = -1;
+  std::int16_t foreground = -1;
+  std::int16_t background = -1;
   bool bold = false;  // brightness where the terminal has only 8 colours
   bool blink = false;
   bool reverse = false;  // a coloured background on a monochrome terminal
