@@ -24,9 +24,12 @@ TerminalScreen::~TerminalScreen() {
 }
 
 void TerminalScreen::present(const Screen& model) {
-  model_.copyFrom(model);  // mostly a row or two: only the rows that changed are copied
-  haveModel_ = true;
-  if (tooSmall_ || finished_) return;
+  if (finished_) return;
+  if (tooSmall_) {
+    heldModel_.copyFrom(model);  // only the rows that changed are copied
+    holdsModel_ = true;
+    return;
+  }
   session_->write(writer_.update(model));
 }
 
@@ -38,8 +41,11 @@ void TerminalScreen::resized() {
   tooSmall_ = needsSizeNotice(lines, cols);
   if (tooSmall_) {
     session_->write(sizeNotice(session_->strings(), lines, cols));
-  } else if (haveModel_) {
-    session_->write(writer_.update(model_));
+  } else if (holdsModel_) {
+    holdsModel_ = false;
+    session_->write(writer_.update(heldModel_));
+  } else if (writer_.holdsFrame()) {
+    session_->write(writer_.redraw());
   }
 }
 

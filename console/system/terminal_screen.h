@@ -34,8 +34,10 @@ class TerminalScreen {
 
   std::unique_ptr<TerminalSession> session_;
   FrameWriter writer_;
-  Screen model_;  // the last model presented, for redraws
-  bool haveModel_ = false;
+  // The last model presented while the size notice showed, drawn when the screen fits again; any other
+  // redraw is of what the frame writer holds.
+  Screen heldModel_;
+  bool holdsModel_ = false;
   bool tooSmall_ = false;
   bool finished_ = false;
 };

@@ -217,7 +217,19 @@ std::string FrameWriter::release() {
 }
 
 std::string FrameWriter::update(const Screen& model) {
-  const std::vector<int>& rows = refreshFrame(model);
+  return draw(refreshFrame(model));
+}
+
+std::string FrameWriter::redraw() {
+  // The frame's cells stay; the row ends a clear can draw follow the terminal's size.
+  for (int row = 0; row < Screen::kRows; ++row) findBlankTail(row);
+  invalidate();
+  return draw(rows_);
+}
+
+// The frame drawn: the cells of `rows` that differ from what the terminal shows, or every cell after a
+// clear where that is not known.
+std::string FrameWriter::draw(const std::vector<int>& rows) {
   const Frame& frame = *frame_;
   std::vector<int>& changed = changed_;
   changed.clear();
@@ -278,6 +290,7 @@ const std::vector<int>& FrameWriter::refreshFrame(const Screen& model) {
     }
   }
   frameBuilt_ = true;
+  holdsFrame_ = true;
   return rows;
 }
 

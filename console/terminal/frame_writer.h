@@ -46,6 +46,11 @@ class FrameWriter {
   // What the terminal shows is not known any more (a resize, a suspend, another writer): the next update
   // clears it and draws every cell.
   void invalidate();
+  // Whether an update has given the writer a model.
+  bool holdsFrame() const { return holdsFrame_; }
+  // The last model updated to drawn again whole on a terminal that shows nothing known (after a resize or a
+  // suspend): as `invalidate` and an update to that model.
+  std::string redraw();
   // The terminal's own attributes, colours and cursor back, before it is handed to someone else; the next
   // update draws everything again.
   std::string release();
@@ -75,6 +80,7 @@ class FrameWriter {
   void styleGroups(const std::vector<int>& changed, const Frame& frame);
   void byStyle(std::vector<int>& order, std::size_t cells, PenStyle pen, const CellStyle* last);
   std::string cursorModeChange(const Frame& frame);
+  std::string draw(const std::vector<int>& rows);
   bool hasCursorShape() const { return static_cast<bool>(strings_.cursorShape); }
 
   TerminalStrings strings_;
@@ -89,6 +95,7 @@ class FrameWriter {
   // moved are read again (all of them when `frameBuilt_` is false).
   std::unique_ptr<Frame> frame_;
   bool frameBuilt_ = false;
+  bool holdsFrame_ = false;  // the frame holds a model's cells (a resize clears `frameBuilt_` alone)
   std::array<std::uint64_t, Screen::kRows> stamps_{};
   std::vector<std::pair<CellStyle, int>> styleCounts_;  // how many cells of the frame have each style
   // By a cell's colours and blink: where their style is counted; kNoCount before a cell had them.

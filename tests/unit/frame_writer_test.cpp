@@ -252,6 +252,18 @@ TEST(FrameWriter, RandomChangesLeaveTheTerminalShowingTheModel) {
     model.at(3, 3).ch = 'Q';
     terminal.play(writer.update(model));
     EXPECT_EQ(difference(terminal, model, c.depth, glyphs, c.blackIsOwn), "");
+    // A suspend, then a resize: what the writer holds is drawn again whole, with no model given.
+    terminal.play(writer.release() + csi("2J") + "junk");
+    terminal.play(writer.redraw());
+    EXPECT_EQ(difference(terminal, model, c.depth, glyphs, c.blackIsOwn), "") << "after a suspend";
+    const int lines = c.lines + 3, cols = c.cols + 7;
+    writer.setSize(lines, cols);
+    StrictTerminal resized = terminalOf(lines, cols, c.waitsAtLastColumn, c.backgroundErase);
+    resized.play(writer.redraw());
+    EXPECT_EQ(difference(resized, model, c.depth, glyphs, c.blackIsOwn), "") << "after a resize";
+    model.at(5, 5).ch = 'R';
+    resized.play(writer.update(model));
+    EXPECT_EQ(difference(resized, model, c.depth, glyphs, c.blackIsOwn), "") << "an update after it";
   }
 }
 
