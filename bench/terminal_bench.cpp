@@ -437,10 +437,11 @@ struct PageTurn {
 };
 
 // The guide into its recipe list, then a key at every page break, its bytes played on the strict emulated
-// terminal. Empty, with `why`, when the guide died, a page never came (each turn must leave the next page's
-// first line on the screen) or the terminal could not follow the bytes.
-std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, const char* term,
-                                      std::string& why) {
+// terminal; `between` runs after each turn (the peer's turn, so that both are measured under the same load).
+// Empty, with `why`, when the guide died, a page never came (each turn must leave the next page's first line
+// on the screen) or the terminal could not follow the bytes.
+std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, const char* term, std::string& why,
+                                      const std::function<void()>& between) {
   Run run(kGuide, folder, term);
   const char* prompt = "Press any key to continue or 'Q' to quit:";
   why = "died or a page never came";
@@ -466,6 +467,7 @@ std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, const
     turn.written = run.readUntilQuiet(300ms);
     const auto cpuAfter = cpuNanos(run.pid());
     if (cpuBefore && cpuAfter) turn.cpuMicros = (*cpuAfter - *cpuBefore) / 1000.0;
+    between();
     const std::size_t rewritesBefore = screen.rewrites;
     screen.play(run.output().substr(from));
     turn.redrawn = screen.rewrites - rewritesBefore;
@@ -488,31 +490,44 @@ std::vector<PageTurn> recipePageTurns(const std::filesystem::path& folder, const
   return turns;
 }
 
-// The same pages in less, each padded to the 24 lines of a screen above its prompt: the CPU time of each
-// turn (the space key), in microseconds. Empty when less never showed a page.
-std::vector<double> lessPageTurns(const std::filesystem::path& folder, const char* term) {
-  const auto pages = recipePages(folder / "recipe.lst");
-  {
-    std::ofstream out(folder / "pages.txt");
-    for (const auto& page : pages) {
-      for (int k = 0; k < 24; ++k)
-        out << (k < static_cast<int>(page.size()) ? page[k] : std::string()) << "\n";
+// The same pages in less, each padded to the 24 lines of a screen above its prompt, turned a page at a
+// time (the space key): the CPU time of each turn, in microseconds.
+class LessPages {
+ public:
+  LessPages(const std::filesystem::path& folder, const char* term) {
+    const auto pages = recipePages(folder / "recipe.lst");
+    {
+      std::ofstream out(folder / "pages.txt");
+      for (const auto& page : pages) {
+        for (int k = 0; k < 24; ++k)
+          out << (k < static_cast<int>(page.size()) ? page[k] : std::string()) << "\n";
+      }
     }
+    run_.emplace(kLess, folder, term);
+    shown_ = run_->readUntil(kLess.ready).has_value();
+    run_->readUntilQuiet(300ms);
   }
-  const Program less{"less", {"/usr/bin/less", "pages.txt"}, "Recipes", "Recipes"};
-  Run run(less, folder, term);
-  std::vector<double> turns;
-  if (!run.readUntil(less.ready)) return turns;
-  run.readUntilQuiet(300ms);
-  for (std::size_t page = 1; page < pages.size(); ++page) {
-    const auto cpuBefore = cpuNanos(run.pid());
-    run.type(" ");
-    if (run.readUntilQuiet(300ms) == 0) return {};
-    const auto cpuAfter = cpuNanos(run.pid());
-    if (cpuBefore && cpuAfter) turns.push_back((*cpuAfter - *cpuBefore) / 1000.0);
+  void turn() {
+    if (!shown_) return;
+    const auto cpuBefore = cpuNanos(run_->pid());
+    run_->type(" ");
+    if (run_->readUntilQuiet(300ms) == 0) {
+      shown_ = false;  // a page that never came: no figure
+      turns_.clear();
+      return;
+    }
+    const auto cpuAfter = cpuNanos(run_->pid());
+    if (cpuBefore && cpuAfter) turns_.push_back((*cpuAfter - *cpuBefore) / 1000.0);
   }
-  return turns;
-}
+  // Empty when less never showed a page.
+  const std::vector<double>& turns() const { return turns_; }
+
+ private:
+  static inline const Program kLess{"less", {"/usr/bin/less", "pages.txt"}, "Recipes", "Recipes"};
+  std::optional<Run> run_;
+  bool shown_ = false;
+  std::vector<double> turns_;
+};
 
 // The last screenful of output, roughly: what a menu's text is looked for in.
 std::string visibleTail(const std::string& output) {
@@ -684,7 +699,9 @@ int main() {
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     const std::string turnsName = std::string("recipe page turn, ") + term;
     std::string why;
-    const std::vector<PageTurn> turns = recipePageTurns(folder.path(), term, why);
+    // less turns a page right after each of the guide's.
+    LessPages less(folder.path(), term);
+    const std::vector<PageTurn> turns = recipePageTurns(folder.path(), term, why, [&less] { less.turn(); });
     if (turns.empty()) {
       missing(turnsName, "keldrim", why.c_str());
       continue;
@@ -709,7 +726,7 @@ int main() {
     std::vector<double> cpu;
     cpu.reserve(turns.size());
     for (const PageTurn& turn : turns) cpu.push_back(turn.cpuMicros);
-    const std::vector<double> lessCpu = lessPageTurns(folder.path(), term);
+    const std::vector<double>& lessCpu = less.turns();
     const std::string cpuName = std::string("CPU per recipe page turn, ") + term + " (median)";
     if (lessCpu.empty()) {
       missing(cpuName, "less", "never showed a page");
