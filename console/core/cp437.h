@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@ char32_t cp437ToUnicode(std::uint8_t code);
 // below 32.
 std::optional<std::uint8_t> unicodeToCp437(char32_t cp);
 void appendUtf8(std::string& out, char32_t cp);
+// The bytes `appendUtf8` writes for a code point.
+constexpr std::size_t utf8Length(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
 // The UTF-8 character at `at`: its code and its length in bytes, or a length of 0 where the bytes there are
 // no whole character (a stray continuation byte, an overlong form, a surrogate, a code beyond U+10FFFF, a
 // character cut off). A byte below 128 is the character of that code.

@@ -19,11 +19,6 @@ void appendRepeated(std::string& out, const std::string& step, int times) {
   for (int i = 0; i < times; ++i) out += step;
 }
 
-// The bytes of a code point in UTF-8, as `appendUtf8` writes them.
-std::size_t utf8Length(char32_t cp) {
-  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-}
-
 }  // namespace
 
 CursorMotion::CursorMotion(const TerminalStrings& strings)
@@ -167,61 +162,52 @@ CursorMotion::AlongWay CursorMotion::alongRow(int fromCol, int row, int col, con
   return best;
 }
 
+// Each motion's entry in the table; -1 outside the model's cells.
+int CursorMotion::cursorToEntry(int row, int col) {
+  return row < Screen::kRows && col < Screen::kCols ? row * Screen::kCols + col : -1;
+}
+int CursorMotion::rowToEntry(int row) {
+  return row < Screen::kRows ? kCells + row : -1;
+}
+int CursorMotion::columnToEntry(int col) {
+  return col < Screen::kCols ? kCells + Screen::kRows + col : -1;
+}
+
 std::size_t CursorMotion::cursorToLength(int row, int col) const {
-  if (const std::size_t known =
-          formattedLength(row < Screen::kRows && col < Screen::kCols ? row * Screen::kCols + col : -1)) {
-    return known;
-  }
-  std::string made;
-  const bool inModel = row < Screen::kRows && col < Screen::kCols;
-  const auto text = formattedOnce(
-      inModel ? row * Screen::kCols + col : -1, [&] { return makeCursorTo_(row, col); }, made);
-  return text ? text->size() : made.size();
+  return lengthOf(cursorToEntry(row, col), [&] { return makeCursorTo_(row, col); });
 }
-
 std::size_t CursorMotion::rowToLength(int row) const {
-  if (const std::size_t known = formattedLength(row < Screen::kRows ? kCells + row : -1)) return known;
-  std::string made;
-  const auto text = formattedOnce(
-      row < Screen::kRows ? kCells + row : -1, [&] { return makeRowTo_(row); }, made);
-  return text ? text->size() : made.size();
+  return lengthOf(rowToEntry(row), [&] { return makeRowTo_(row); });
 }
-
 std::size_t CursorMotion::columnToLength(int col) const {
-  if (const std::size_t known = formattedLength(col < Screen::kCols ? kCells + Screen::kRows + col : -1)) {
-    return known;
-  }
-  std::string made;
-  const auto text = formattedOnce(
-      col < Screen::kCols ? kCells + Screen::kRows + col : -1, [&] { return makeColumnTo_(col); }, made);
-  return text ? text->size() : made.size();
+  return lengthOf(columnToEntry(col), [&] { return makeColumnTo_(col); });
 }
 
 void CursorMotion::appendCursorTo(std::string& out, int row, int col) const {
-  std::string made;
-  const bool inModel = row < Screen::kRows && col < Screen::kCols;
-  const auto text = formattedOnce(
-      inModel ? row * Screen::kCols + col : -1, [&] { return makeCursorTo_(row, col); }, made);
-  out += text ? *text : std::string_view(made);
+  appendOf(out, cursorToEntry(row, col), [&] { return makeCursorTo_(row, col); });
 }
-
 void CursorMotion::appendRowTo(std::string& out, int row) const {
-  std::string made;
-  const auto text = formattedOnce(
-      row < Screen::kRows ? kCells + row : -1, [&] { return makeRowTo_(row); }, made);
-  out += text ? *text : std::string_view(made);
+  appendOf(out, rowToEntry(row), [&] { return makeRowTo_(row); });
 }
-
 void CursorMotion::appendColumnTo(std::string& out, int col) const {
-  std::string made;
-  const auto text = formattedOnce(
-      col < Screen::kCols ? kCells + Screen::kRows + col : -1, [&] { return makeColumnTo_(col); }, made);
-  out += text ? *text : std::string_view(made);
+  appendOf(out, columnToEntry(col), [&] { return makeColumnTo_(col); });
 }
 
-// The length of an entry's text where the table has it already, else 0.
-std::size_t CursorMotion::formattedLength(int entry) const {
-  return entry >= 0 && entry < static_cast<int>(table_.size()) ? table_[entry].length : 0;
+// An entry's length, straight from the table where it is there already.
+template <class Make>
+std::size_t CursorMotion::lengthOf(int entry, const Make& make) const {
+  if (entry >= 0 && entry < static_cast<int>(table_.size()) && table_[entry].length != 0)
+    return table_[entry].length;
+  std::string made;
+  const auto text = formattedOnce(entry, make, made);
+  return text ? text->size() : made.size();
+}
+
+template <class Make>
+void CursorMotion::appendOf(std::string& out, int entry, const Make& make) const {
+  std::string made;
+  const auto text = formattedOnce(entry, make, made);
+  out += text ? *text : std::string_view(made);
 }
 
 // A motion's text from the table, formatted the first time. One outside the model's cells, one empty, and

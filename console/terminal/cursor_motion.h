@@ -70,7 +70,9 @@ class CursorMotion {
     std::size_t length;
   };
   AlongWay alongRow(int fromCol, int row, int col, const PassableCells* passable, std::size_t within) const;
-  std::size_t formattedLength(int entry) const;
+  static int cursorToEntry(int row, int col);
+  static int rowToEntry(int row);
+  static int columnToEntry(int col);
   std::size_t cursorToLength(int row, int col) const;
   std::size_t rowToLength(int row) const;
   std::size_t columnToLength(int col) const;
@@ -96,6 +98,10 @@ class CursorMotion {
   // holds it).
   template <class Make>
   std::optional<std::string_view> formattedOnce(int entry, const Make& make, std::string& made) const;
+  template <class Make>
+  std::size_t lengthOf(int entry, const Make& make) const;
+  template <class Make>
+  void appendOf(std::string& out, int entry, const Make& make) const;
 };
 
 }  // namespace con::term

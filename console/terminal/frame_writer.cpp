@@ -35,11 +35,6 @@ bool sameCell(const Cell& a, const Cell& b) {
   return x == y;
 }
 
-// The bytes of a code point in UTF-8, as `appendUtf8` writes them.
-std::size_t utf8Length(char32_t cp) {
-  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-}
-
 bool hasAttributes(const CellStyle& style) {
   return style.bold || style.blink || style.reverse;
 }
@@ -76,8 +71,9 @@ struct FrameWriter::Frame {
   // shows its background, and blink (which some terminals show as a bright background).
   bool differs(int index, const StyledGlyph& shown) const {
     const StyledGlyph& wanted = cells[index];
-    if (shown == wanted) return false;
-    if (index == exactCell || shown.glyph != wanted.glyph || !withoutInk(wanted.glyph)) return true;
+    if (shown.glyph != wanted.glyph) return true;  // most changed cells
+    if (shown.style == wanted.style) return false;
+    if (index == exactCell || !withoutInk(wanted.glyph)) return true;
     return shown.style.reverse || wanted.style.reverse || shown.style.background != wanted.style.background ||
            shown.style.blink != wanted.style.blink;
   }
@@ -166,9 +162,7 @@ class FrameWriter::Painter {
   const Frame& frame_;
   Canvas& canvas_;
   // The fewest bytes a glyph is written in.
-  std::size_t glyphBytes(char32_t glyph) const {
-    return !strings_.glyphs.utf8() || glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : glyph < 0x10000 ? 3 : 4;
-  }
+  std::size_t glyphBytes(char32_t glyph) const { return strings_.glyphs.utf8() ? utf8Length(glyph) : 1; }
 
   // By cell: 1 where a changed cell must be written, marked by the first order painted with a bound.
   std::vector<char>& unavoidable_;
@@ -374,11 +368,7 @@ void FrameWriter::changedCells(const std::vector<int>& rows, bool wholeRows) {
   const Frame& frame = *frame_;
   auto compare = [&](int row, int from, int to) {
     for (int index = row * Screen::kCols + from; index < row * Screen::kCols + to; ++index) {
-      // A changed glyph always differs; a cell as it was never does.
-      const StyledGlyph& wanted = frame.cells[index];
-      const StyledGlyph& shown = shown_[index];
-      if (wanted.glyph != shown.glyph || (!(wanted.style == shown.style) && frame.differs(index, shown)))
-        changed.push_back(index);
+      if (frame.differs(index, shown_[index])) changed.push_back(index);
     }
   };
   const int cornerRow = lines_ - 1, cornerCol = cols_ - 1;
@@ -565,10 +555,7 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
   for (std::size_t k = 0; k < order.size(); ++k) {
     const int index = order[k];
     if (bounded) rest -= atLeast_[k];
-    const StyledGlyph& shown = canvas_[index];
-    const StyledGlyph& wanted = frame_.cells[index];
-    if (wanted.glyph == shown.glyph && (wanted.style == shown.style || !frame_.differs(index, shown)))
-      continue;  // written through on the way
+    if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
     if (!drawsNext(drawing, index) && !drawsAfterGap(drawing, index)) drawCell(drawing, index);
     if (drawing.bytes.size() + rest >= bound) return std::nullopt;
   }
