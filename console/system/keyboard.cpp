@@ -90,6 +90,10 @@ Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
   return Status::Open;
 }
 
+bool Keyboard::foundEmptyWithin(Nanos now, Nanos span) const {
+  return emptyAt_ && now - *emptyAt_ <= span && !setAsideWaiting();
+}
+
 bool Keyboard::wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout) {
   if (watchKeyboard && setAsideWaiting()) return true;  // keys already read wait to be taken
   pollfd fds[2] = {{wakeFd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};

@@ -53,8 +53,9 @@ class Keyboard {
   // (the timeout, or `wakeFd` alone): then there is nothing to read.
   bool wait(int wakeFd, bool watchKeyboard, std::optional<Nanos> timeout);
   // Whether a terminal keyboard was last found holding nothing at most `span` before `now` (steady clock),
-  // with no read since: a look that soon after would find only what arrived meanwhile.
-  bool foundEmptyWithin(Nanos now, Nanos span) const { return emptyAt_ && now - *emptyAt_ <= span; }
+  // with no read since: a look that soon after would find only what arrived meanwhile. Never while a
+  // break-key watch has set keys aside since, which only a read takes.
+  bool foundEmptyWithin(Nanos now, Nanos span) const;
   // The program was stopped: others may have read the terminal meanwhile, so nothing seen before holds.
   void forgetWhatWasSeen() {
     readable_ = false;

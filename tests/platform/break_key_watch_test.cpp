@@ -86,6 +86,11 @@ class PtyKeyboard : public ::testing::Test {
     return bytes;
   }
 
+  // The steady clock as the keyboard reads it.
+  static Nanos sinceBoot() {
+    return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
+  }
+
   int master_ = -1;
   int slave_ = -1;
   int savedStdin_ = -1;
@@ -129,6 +134,27 @@ TEST_F(PtyKeyboard, KeysTypedBeforeTheWatchAreSeenAndKeysLeftAsideAreTakenFirst)
   }
   type("yz");
   EXPECT_EQ(readKeyboard(), "x\x03yz");
+}
+
+// A keyboard just found empty is not looked at again at once; a break key the watch set aside meanwhile must
+// still be seen by the next look, or the run takes the cut-short wait for a failure of its own.
+TEST_F(PtyKeyboard, KeysSetAsideMeanwhileAreNeverTakenForAnEmptyKeyboard) {
+  openTerminal(false);
+  openSocket();
+  Keyboard keyboard;
+  std::string bytes;
+  keyboard.readAvailable(bytes, 4096);
+  ASSERT_EQ(bytes, "");
+  const Nanos longAgo = std::chrono::hours(1);
+  ASSERT_TRUE(keyboard.foundEmptyWithin(sinceBoot(), longAgo));
+  {
+    const BreakKeyWatch watch(socket_[0]);
+    type("\x03");
+    ASSERT_TRUE(socketShut(std::chrono::seconds(5)));  // generous, so a busy machine cannot fail it
+  }
+  EXPECT_FALSE(keyboard.foundEmptyWithin(sinceBoot(), longAgo));
+  keyboard.readAvailable(bytes, 4096);
+  EXPECT_EQ(bytes, "\x03");
 }
 
 TEST_F(PtyKeyboard, NoWatchWhereCtrlCIsNoByte) {
