@@ -78,6 +78,7 @@ class SystemTerminal final : public Terminal {
   term::Keyboard::Status input_ = term::Keyboard::Status::Open;
   // What was typed while the program was held, decoded as it arrived, waiting for readInput.
   std::vector<term::DecodedInput> held_;
+  std::vector<term::DecodedInput> decoded_;  // what one pass of readInput decoded, kept for its storage
   bool finished_ = false;
   std::string outputFailure_;
   std::string typedAtStart_;  // keys typed while the screen's start waited for the terminal's answers
@@ -212,7 +213,8 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size
   bool look = !wait && !keyboard_.foundEmptyWithin(steadyNow(), kFreshLook);
   for (;;) {
     bool produced = lookAtSignals(out) || std::exchange(heldTaken, false);
-    std::vector<term::DecodedInput> decoded;
+    std::vector<term::DecodedInput>& decoded = decoded_;
+    decoded.clear();
     if (input_ == term::Keyboard::Status::Open && room > 0) {
       // Each byte makes at most one key, so reading no more bytes than there is room keeps the bound.
       std::string bytes;

@@ -84,12 +84,6 @@ struct FrameWriter::Frame {
   }
 };
 
-// One way of drawing an update, and the state it leaves the terminal in.
-struct FrameWriter::Drawing {
-  std::string bytes;
-  TerminalState after;
-};
-
 // What the terminal shows while orders are tried on it: each change is recorded, so a try can be undone.
 // Over a cleared screen nothing is recorded: undoing clears it again.
 class FrameWriter::Canvas {
@@ -143,10 +137,10 @@ class FrameWriter::Painter {
         canvas_(canvas),
         unavoidable_(writer.unavoidable_),
         atLeast_(writer.atLeast_) {}
-  // The cells of `order` drawn (those that still differ), then the cursor put in its place.
-  // Nothing when its bytes reach `bound` first: the order cannot win.
-  std::optional<Drawing> paint(const TerminalState& start, const std::vector<int>& order,
-                               std::size_t bound = std::string::npos);
+  // The cells of `order` drawn (those that still differ) into `drawing`, then the cursor put in its place.
+  // False when its bytes reach `bound` first: the order cannot win.
+  bool paint(Drawing& drawing, const TerminalState& start, const std::vector<int>& order,
+             std::size_t bound = std::string::npos);
 
  private:
   void drawCell(Drawing& drawing, int index);
@@ -210,11 +204,11 @@ std::string FrameWriter::release() {
   return out;
 }
 
-std::string FrameWriter::update(const Screen& model) {
+const std::string& FrameWriter::update(const Screen& model) {
   return draw(refreshFrame(model));
 }
 
-std::string FrameWriter::redraw() {
+const std::string& FrameWriter::redraw() {
   // The frame's cells stay; the row ends a clear can draw follow the terminal's size.
   for (int row = 0; row < Screen::kRows; ++row) findBlankTail(row);
   invalidate();
@@ -223,18 +217,19 @@ std::string FrameWriter::redraw() {
 
 // The frame drawn: the cells of `rows` that differ from what the terminal shows, or every cell after a
 // clear where that is not known.
-std::string FrameWriter::draw(const std::vector<int>& rows) {
+const std::string& FrameWriter::draw(const std::vector<int>& rows) {
   const Frame& frame = *frame_;
   std::vector<int>& changed = changed_;
   changed.clear();
+  std::string& out = out_;
+  out.clear();
   if (shownValid_) {
     changedCells(rows, false);
     const bool cursorSame = frame.visibility == visibility_ &&
                             (!hasCursorShape() || frame.insert == insertShape_) &&
                             (!frame.cursor || state_.cursor == *frame.cursor);
-    if (changed.empty() && cursorSame) return {};
+    if (changed.empty() && cursorSame) return out;
   }
-  std::string out;
   if (frame.visibility == 0 && visibility_ != 0)
     out += strings_.cursorHidden;  // before it could be seen moving
   TerminalState start = state_;
@@ -247,7 +242,7 @@ std::string FrameWriter::draw(const std::vector<int>& rows) {
     for (int row = 0; row < Screen::kRows; ++row) rows_[row] = row;
     changedCells(rows_, true);
   }
-  Drawing drawing = cheapestDrawing(start, changed, frame, fromBlank);
+  const Drawing& drawing = cheapestDrawing(start, changed, frame, fromBlank);
   out += drawing.bytes;
   out += cursorModeChange(frame);
   state_ = drawing.after;
@@ -390,29 +385,29 @@ void FrameWriter::changedCells(const std::vector<int>& rows, bool wholeRows) {
 // quarters of what the switch back to the common style would cost the next update: most updates begin in it
 // (typed text, the plain cells of a list). Each try is undone, keeping what it painted; the winner's cells
 // are put back at the end, without painting it again.
-FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, const std::vector<int>& changed,
-                                                  const Frame& frame, bool fromBlank) {
+const FrameWriter::Drawing& FrameWriter::cheapestDrawing(const TerminalState& start,
+                                                         const std::vector<int>& changed, const Frame& frame,
+                                                         bool fromBlank) {
   const CellStyle common = fromBlank ? CellStyle{} : commonStyle();
   const std::size_t orders = candidateOrders(start, changed, frame, fromBlank ? nullptr : &common);
   Canvas canvas(shown_, fromBlank, undo_, orders > 1);
   Painter painter(*this, frame, canvas);
   if (orders == 1) {
-    Drawing only = std::move(*painter.paint(start, changed));
+    painter.paint(best_, start, changed);
     canvas.keep();
-    return only;
+    return best_;
   }
-  Drawing best;
   std::vector<std::pair<int, StyledGlyph>>&bestPainted = bestPainted_, &painted = painted_;
   std::size_t bestScore = std::string::npos;
   for (std::size_t k = 0; k < orders; ++k) {
     const std::vector<int>& order = k == 0 ? changed : grouped_[k - 1];
     // An order whose bytes alone weigh what the best does cannot win: it is left half painted.
-    std::optional<Drawing> drawing =
-        painter.paint(start, order, bestScore == std::string::npos ? bestScore : (bestScore + 3) / 4);
+    const bool drawn =
+        painter.paint(trial_, start, order, bestScore == std::string::npos ? bestScore : (bestScore + 3) / 4);
     std::size_t score = std::string::npos;
-    if (drawing) {
-      PenStyle after = drawing->after.pen;
-      score = 4 * drawing->bytes.size() + 3 * sgr_.change(after, common).size();
+    if (drawn) {
+      PenStyle after = trial_.after.pen;
+      score = 4 * trial_.bytes.size() + 3 * sgr_.change(after, common).size();
     }
     // Only the best so far needs what it painted kept.
     if (score >= bestScore) {
@@ -421,13 +416,13 @@ FrameWriter::Drawing FrameWriter::cheapestDrawing(const TerminalState& start, co
     }
     canvas.undo(&painted);
     bestScore = score;
-    best = std::move(*drawing);
+    std::swap(best_, trial_);  // the first order is always drawn whole, so the best is always this update's
     bestPainted.swap(painted);
   }
   canvas.redo(bestPainted);
   canvas.keep();
   for (const int index : changed) unavoidable_[index] = 0;  // none marked for the next update
-  return best;
+  return best_;
 }
 
 // Reading order, grouped by style, and grouped with `common` last. A cleared screen (no `common`) is
@@ -452,8 +447,9 @@ std::size_t FrameWriter::candidateOrders(const TerminalState& start, const std::
 
 // The changed cells grouped by style.
 void FrameWriter::styleGroups(const std::vector<int>& changed, const Frame& frame) {
+  // The groups of earlier updates are kept with their cells' storage: only the first `used` count.
   std::vector<StyleGroup>& groups = groups_;
-  groups.clear();
+  std::size_t used = 0;
   std::size_t last = 0;  // most cells are in the group of the one before
   for (const int index : changed) {
     CellStyle style = frame.cells[index].style;
@@ -463,25 +459,34 @@ void FrameWriter::styleGroups(const std::vector<int>& changed, const Frame& fram
       style.bold = false;
     }
     auto same = [&](const StyleGroup& g) { return g.inkUnseen == inkUnseen && g.style == style; };
-    if (last >= groups.size() || !same(groups[last])) {
-      last = static_cast<std::size_t>(std::find_if(groups.begin(), groups.end(), same) - groups.begin());
-      if (last == groups.size()) groups.push_back(StyleGroup{style, inkUnseen, {}});
+    if (last >= used || !same(groups[last])) {
+      const auto inUse = groups.begin() + static_cast<std::ptrdiff_t>(used);
+      last = static_cast<std::size_t>(std::find_if(groups.begin(), inUse, same) - groups.begin());
+      if (last == used) {
+        if (used == groups.size()) groups.emplace_back();
+        groups[used].style = style;
+        groups[used].inkUnseen = inkUnseen;
+        groups[used].cells.clear();
+        ++used;
+      }
     }
     groups[last].cells.push_back(index);
   }
+  groupsUsed_ = used;
 }
 
 // The groups one after another: first the group the pen has already, then always the group that is
 // cheapest to switch to from the last; `last`, when given, goes last.
 void FrameWriter::byStyle(std::vector<int>& order, std::size_t cells, PenStyle pen, const CellStyle* last) {
   const std::vector<StyleGroup>& groups = groups_;
+  const std::size_t count = groupsUsed_;
   order.clear();
   order.reserve(cells);
   std::vector<char>& taken = taken_;
-  taken.assign(groups.size(), 0);
-  for (std::size_t left = groups.size(); left > 0; --left) {
+  taken.assign(count, 0);
+  for (std::size_t left = count; left > 0; --left) {
     std::size_t next = 0, cheapest = std::string::npos;
-    for (std::size_t k = 0; k < groups.size(); ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
       if (taken[k]) continue;
       const bool isLast = last != nullptr && !groups[k].inkUnseen && groups[k].style == *last;
       if (left > 1 && isLast) continue;
@@ -516,10 +521,10 @@ std::string FrameWriter::cursorModeChange(const Frame& frame) {
 // The cells of `order` drawn (those that still differ), then the cursor put in its place.
 // Painting one order: each cell reached, given its style and drawn, or its row's end cleared.
 
-std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalState& start,
-                                                                const std::vector<int>& order,
-                                                                std::size_t bound) {
-  Drawing drawing{{}, start};
+bool FrameWriter::Painter::paint(Drawing& drawing, const TerminalState& start, const std::vector<int>& order,
+                                 std::size_t bound) {
+  drawing.bytes.clear();
+  drawing.after = start;
   // A few bytes a cell: the bytes grow without being moved again and again.
   drawing.bytes.reserve(2 * order.size() + 64);
   // What the rest of the order costs at least, to give it up early: the glyph of each cell that differs
@@ -550,17 +555,17 @@ std::optional<FrameWriter::Drawing> FrameWriter::Painter::paint(const TerminalSt
       rest += atLeast_[k];
       before = index;
     }
-    if (rest >= bound) return std::nullopt;
+    if (rest >= bound) return false;
   }
   for (std::size_t k = 0; k < order.size(); ++k) {
     const int index = order[k];
     if (bounded) rest -= atLeast_[k];
     if (!frame_.differs(index, canvas_[index])) continue;  // written through on the way
     if (!drawsNext(drawing, index) && !drawsAfterGap(drawing, index)) drawCell(drawing, index);
-    if (drawing.bytes.size() + rest >= bound) return std::nullopt;
+    if (drawing.bytes.size() + rest >= bound) return false;
   }
   if (frame_.cursor) moveTo(drawing, *frame_.cursor);
-  return drawing;
+  return true;
 }
 
 // Most cells of a change: the one right after the cursor, in the pen's style, not the corner, where the

@@ -42,7 +42,8 @@ class FrameWriter {
   // The terminal's size; the model is drawn at its top left.
   void setSize(int lines, int cols);
   // The bytes that bring the terminal from what it shows to `model`: "" when it shows the model already.
-  std::string update(const Screen& model);
+  // They stay the writer's, valid until its next update or redraw.
+  const std::string& update(const Screen& model);
   // What the terminal shows is not known any more (a resize, a suspend, another writer): the next update
   // clears it and draws every cell.
   void invalidate();
@@ -50,14 +51,18 @@ class FrameWriter {
   bool holdsFrame() const { return holdsFrame_; }
   // The last model updated to drawn again whole on a terminal that shows nothing known (after a resize or a
   // suspend): as `invalidate` and an update to that model.
-  std::string redraw();
+  const std::string& redraw();
   // The terminal's own attributes, colours and cursor back, before it is handed to someone else; the next
   // update draws everything again.
   std::string release();
 
  private:
   struct Frame;
-  struct Drawing;
+  // One way of drawing an update, and the state it leaves the terminal in.
+  struct Drawing {
+    std::string bytes;
+    TerminalState after;
+  };
   class Canvas;
   class Painter;
 
@@ -66,21 +71,21 @@ class FrameWriter {
   void findBlankTail(int row);
   CellStyle commonStyle() const;
   void changedCells(const std::vector<int>& rows, bool wholeRows);
-  Drawing cheapestDrawing(const TerminalState& start, const std::vector<int>& changed, const Frame& frame,
-                          bool fromBlank);
+  const Drawing& cheapestDrawing(const TerminalState& start, const std::vector<int>& changed,
+                                 const Frame& frame, bool fromBlank);
   std::size_t candidateOrders(const TerminalState& start, const std::vector<int>& changed, const Frame& frame,
                               const CellStyle* common);
   // The changed cells of one style, in reading order; blanks whose ink does not show are grouped by what
   // shows of them. Complete here, as a vector of it is returned below.
   struct StyleGroup {
     CellStyle style;
-    bool inkUnseen;
-    std::vector<int> cells;
+    bool inkUnseen = false;
+    std::vector<int> cells;  // at most a large change's (kLargeChange) worth kept between updates
   };
   void styleGroups(const std::vector<int>& changed, const Frame& frame);
   void byStyle(std::vector<int>& order, std::size_t cells, PenStyle pen, const CellStyle* last);
   std::string cursorModeChange(const Frame& frame);
-  std::string draw(const std::vector<int>& rows);
+  const std::string& draw(const std::vector<int>& rows);
   bool hasCursorShape() const { return static_cast<bool>(strings_.cursorShape); }
 
   TerminalStrings strings_;
@@ -106,14 +111,17 @@ class FrameWriter {
   // rows to compare, the changed cells (reading order), the groups of them by style, the grouped orders
   // (`candidateOrders` says how many of them count), and what trying orders records.
   std::vector<int> rows_, changed_;
-  std::vector<StyleGroup> groups_;
+  std::vector<StyleGroup> groups_;  // the first `groupsUsed_` hold this update's groups
+  std::size_t groupsUsed_ = 0;
   std::vector<char> taken_;
   std::array<std::vector<int>, 2> grouped_;
   std::vector<char> unavoidable_ = std::vector<char>(Screen::kRows * Screen::kCols);  // 0 between updates
   std::vector<std::uint8_t> atLeast_;
   std::vector<std::pair<int, StyledGlyph>> undo_, painted_, bestPainted_;
-  int blackBackground_;  // the colour drawn as the terminal's own background, else kColourUnknown
-  int visibility_ = -1;  // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
+  Drawing best_, trial_;  // the cheapest order so far, and the one being tried
+  std::string out_;       // what the last update or redraw gave
+  int blackBackground_;   // the colour drawn as the terminal's own background, else kColourUnknown
+  int visibility_ = -1;   // the cursor: 0 hidden, 1 normal, 2 very visible; -1 not known
   bool insertShape_ = false;
 };
 
