@@ -66,7 +66,9 @@ class StallingServer {
       for (std::size_t i = 1; i < fds.size(); ++i) {
         if (fds[i].revents == 0) continue;
         char buffer[4096];
-        if (::recv(fds[i].fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) asked_ = true;
+        // The drip starts with the first request, not when the server was set up.
+        if (::recv(fds[i].fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0 && !asked_.exchange(true))
+          nextByte = std::chrono::steady_clock::now();
       }
       if (pace_ == Pace::OneByteASecond && asked_ && !clients_.empty() &&
           std::chrono::steady_clock::now() >= nextByte) {
