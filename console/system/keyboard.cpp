@@ -8,19 +8,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <mutex>
 #include <utility>
 
 #include "console/system/break_key_watch.h"
+#include "console/system/system_clock.h"
 
 namespace con::term {
 namespace {
 constexpr std::size_t kMostPerRead = 64 * 1024;
-
-Nanos steadyNow() {
-  return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
-}
 }  // namespace
 
 void openMissingStandardDescriptors() {
@@ -71,7 +67,7 @@ Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
       const int ready = ::poll(&fd, 1, 0);
       if (ready < 0 && errno == EINTR) continue;
       const bool empty = ready == 0 || (ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0);
-      if (empty && isTerminal()) emptyAt_ = steadyNow();
+      if (empty && isTerminal()) emptyAt_ = monotonicNow();
       if (ready <= 0 || empty) return Status::Open;
     }
     const std::size_t asked = std::min(sizeof buffer, most - taken);
@@ -83,7 +79,7 @@ Keyboard::Status Keyboard::readAvailable(std::string& bytes, std::size_t most) {
     taken += static_cast<std::size_t>(n);
     // A terminal in raw mode hands over all it holds: a shorter read leaves nothing to poll for.
     if (static_cast<std::size_t>(n) < asked && isTerminal()) {
-      emptyAt_ = steadyNow();
+      emptyAt_ = monotonicNow();
       return Status::Open;
     }
   }

@@ -8,10 +8,14 @@
 
 namespace con {
 
-Nanos SystemClock::now() {
+Nanos monotonicNow() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return Nanos{static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec};
+}
+
+Nanos SystemClock::now() {
+  return monotonicNow();
 }
 
 void SystemClock::sleepUntil(Nanos moment) {

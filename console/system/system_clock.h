@@ -5,6 +5,9 @@
 
 namespace con {
 
+// Monotonic time (CLOCK_MONOTONIC, the steady clock's), as SystemClock::now gives it.
+Nanos monotonicNow();
+
 class SystemClock final : public Clock {
  public:
   Nanos now() override;

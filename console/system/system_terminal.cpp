@@ -17,16 +17,13 @@
 #include "console/core/runtime_error.h"
 #include "console/system/keyboard.h"
 #include "console/system/signals.h"
+#include "console/system/system_clock.h"
 #include "console/system/terminal_screen.h"
 #include "console/terminal/frame_text.h"
 #include "console/terminal/key_decoder.h"
 
 namespace con {
 namespace {
-
-Nanos steadyNow() {
-  return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
-}
 
 // How long a look that found the terminal's keyboard empty stands for another: far below what a typist
 // could tell, above what the program takes to answer a key.
@@ -189,11 +186,11 @@ void SystemTerminal::holdUntil(Clock& clock, Nanos moment) {
     if (reading) {
       std::string bytes;
       input_ = keyboard_.readAvailable(bytes, kMostHeld - held_.size());
-      decoder_.feed(bytes, steadyNow(), held_);
+      decoder_.feed(bytes, monotonicNow(), held_);
     }
-    decoder_.expire(steadyNow(), held_);
+    decoder_.expire(monotonicNow(), held_);
     Nanos timeout = moment - now;
-    if (auto deadline = decoder_.deadline()) timeout = std::min(timeout, *deadline - steadyNow());
+    if (auto deadline = decoder_.deadline()) timeout = std::min(timeout, *deadline - monotonicNow());
     // Other signals interrupt the wait and are looked at by the next readInput, as after a sleep.
     keyboard_.wait(term::endingFd(), reading && input_ == term::Keyboard::Status::Open, timeout);
   }
@@ -210,7 +207,7 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size
   // Whether to look at the keyboard on this pass. Before a wait there is no need: the wait ends at once when
   // something is there. Nor just after a look found the terminal empty (as the one that took the last key,
   // before the program answered it): a key typed since counts as typed a moment later.
-  bool look = !wait && !keyboard_.foundEmptyWithin(steadyNow(), kFreshLook);
+  bool look = !wait && !keyboard_.foundEmptyWithin(monotonicNow(), kFreshLook);
   for (;;) {
     bool produced = lookAtSignals(out) || std::exchange(heldTaken, false);
     std::vector<term::DecodedInput>& decoded = decoded_;
@@ -223,15 +220,15 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size
         typedAtStart_.erase(0, bytes.size());
       }
       if (bytes.size() < room && look) input_ = keyboard_.readAvailable(bytes, room - bytes.size());
-      decoder_.feed(bytes, steadyNow(), decoded);
+      decoder_.feed(bytes, monotonicNow(), decoded);
       // Never stop inside a key's sequence: its rest might be taken for keys of its own when it comes late.
       while (input_ == term::Keyboard::Status::Open && decoder_.deadline() && !bytes.empty()) {
         bytes.clear();
         input_ = keyboard_.readAvailable(bytes, 1);
-        decoder_.feed(bytes, steadyNow(), decoded);
+        decoder_.feed(bytes, monotonicNow(), decoded);
       }
     }
-    decoder_.expire(steadyNow(), decoded);
+    decoder_.expire(monotonicNow(), decoded);
     if (input_ != term::Keyboard::Status::Open) decoder_.finish(decoded);
     produced = take(decoded, out) || produced;
     if (input_ == term::Keyboard::Status::Ended) {
@@ -243,7 +240,7 @@ void SystemTerminal::readInput(std::deque<InputEvent>& out, bool wait, std::size
     }
     if (produced || !wait) return;
     std::optional<Nanos> timeout;
-    if (auto deadline = decoder_.deadline()) timeout = *deadline - steadyNow();
+    if (auto deadline = decoder_.deadline()) timeout = *deadline - monotonicNow();
     look = keyboard_.wait(signals_.wakeFd(), input_ == term::Keyboard::Status::Open && room > 0, timeout);
   }
 }

@@ -76,7 +76,7 @@ class FrameWriter {
   std::size_t candidateOrders(const TerminalState& start, const std::vector<int>& changed, const Frame& frame,
                               const CellStyle* common);
   // The changed cells of one style, in reading order; blanks whose ink does not show are grouped by what
-  // shows of them. Complete here, as a vector of it is returned below.
+  // shows of them. Complete here, as the writer keeps a vector of them.
   struct StyleGroup {
     CellStyle style;
     bool inkUnseen = false;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "console/system/keyboard.h"
+#include "console/system/system_clock.h"
 
 namespace con::term {
 namespace {
@@ -86,11 +87,6 @@ class PtyKeyboard : public ::testing::Test {
     return bytes;
   }
 
-  // The steady clock as the keyboard reads it.
-  static Nanos sinceBoot() {
-    return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
-  }
-
   int master_ = -1;
   int slave_ = -1;
   int savedStdin_ = -1;
@@ -146,13 +142,13 @@ TEST_F(PtyKeyboard, KeysSetAsideMeanwhileAreNeverTakenForAnEmptyKeyboard) {
   keyboard.readAvailable(bytes, 4096);
   ASSERT_EQ(bytes, "");
   const Nanos longAgo = std::chrono::hours(1);
-  ASSERT_TRUE(keyboard.foundEmptyWithin(sinceBoot(), longAgo));
+  ASSERT_TRUE(keyboard.foundEmptyWithin(monotonicNow(), longAgo));
   {
     const BreakKeyWatch watch(socket_[0]);
     type("\x03");
     ASSERT_TRUE(socketShut(std::chrono::seconds(5)));  // generous, so a busy machine cannot fail it
   }
-  EXPECT_FALSE(keyboard.foundEmptyWithin(sinceBoot(), longAgo));
+  EXPECT_FALSE(keyboard.foundEmptyWithin(monotonicNow(), longAgo));
   keyboard.readAvailable(bytes, 4096);
   EXPECT_EQ(bytes, "\x03");
 }
